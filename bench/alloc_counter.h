@@ -1,0 +1,9 @@
+#pragma once
+
+#include <cstdint>
+
+// Counts heap allocations made through operator new in this process, so a
+// benchmark can show that a steady frame allocates nothing.
+namespace bench {
+uint64_t allocationCount();
+}  // namespace bench

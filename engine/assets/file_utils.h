@@ -1,0 +1,52 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/value.h"
+
+namespace engine {
+
+// Finds asset files and reads them. A name is looked up, for each search
+// path in order, first in each resolution folder of the search order
+// (path/folder/name), then in the path itself (path/name). An absolute name
+// that exists is returned as it is.
+class FileUtils {
+ public:
+  static FileUtils* getInstance();
+
+  void setSearchPaths(const std::vector<std::string>& paths);
+  void addSearchPath(const std::string& path);
+  const std::vector<std::string>& getSearchPaths() const { return searchPaths_; }
+  void setSearchResolutionsOrder(const std::vector<std::string>& folders);
+  const std::vector<std::string>& getSearchResolutionsOrder() const { return resolutionOrder_; }
+
+  // The full path of an asset, or "" when it is nowhere. Results are cached
+  // until the search order changes.
+  std::string fullPathForFilename(const std::string& filename) const;
+  bool isFileExist(const std::string& filename) const;
+
+  // Whole file contents; false (and an error message) when unreadable.
+  bool readFile(const std::string& path, std::string& out, std::string* error = nullptr) const;
+
+  // A property list read into Values (see plist_reader.h). The path is a name
+  // to look up or a full path. On failure these return an empty container
+  // and, when asked, an error message naming the file and the fault.
+  ValueMap getValueMapFromFile(const std::string& filename, std::string* error = nullptr) const;
+  ValueVector getValueVectorFromFile(const std::string& filename, std::string* error = nullptr) const;
+
+  // The folder part of a path, with its trailing '/', or "".
+  static std::string directoryOf(const std::string& path);
+
+  // Forgets search paths and cached look-ups.
+  void reset();
+
+ private:
+  FileUtils() = default;
+  std::vector<std::string> searchPaths_;
+  std::vector<std::string> resolutionOrder_;
+  struct Cache;
+  mutable Cache* cache_ = nullptr;
+};
+
+}  // namespace engine

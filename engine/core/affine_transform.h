@@ -1,0 +1,37 @@
+#pragma once
+
+#include "engine/core/rect.h"
+#include "engine/core/vec2.h"
+
+namespace engine {
+
+// A 2D affine map: x' = a*x + c*y + tx, y' = b*x + d*y + ty.
+struct AffineTransform {
+  float a = 1, b = 0, c = 0, d = 1;
+  float tx = 0, ty = 0;
+
+  static constexpr AffineTransform identity() { return {}; }
+
+  constexpr Vec2 apply(const Vec2& p) const {
+    return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty};
+  }
+
+  // The axis-aligned bounds of a rectangle mapped by this transform.
+  Rect apply(const Rect& r) const;
+
+  // this ∘ other: first other, then this.
+  constexpr AffineTransform concat(const AffineTransform& t2) const {
+    // Returns the map p -> this(t2(p)).
+    return {a * t2.a + c * t2.b,          b * t2.a + d * t2.b,          a * t2.c + c * t2.d,
+            b * t2.c + d * t2.d,          a * t2.tx + c * t2.ty + tx,   b * t2.tx + d * t2.ty + ty};
+  }
+
+  AffineTransform inverse() const;
+
+  static constexpr AffineTransform translation(float x, float y) { return {1, 0, 0, 1, x, y}; }
+  static constexpr AffineTransform scale(float sx, float sy) { return {sx, 0, 0, sy, 0, 0}; }
+  // Clockwise rotation by the given angle in degrees (y up).
+  static AffineTransform rotationDegrees(float degrees);
+};
+
+}  // namespace engine
