@@ -27,18 +27,22 @@ class BitmapFont : public Ref {
   // cannot be read.
   static Ptr<BitmapFont> load(const std::string& fntFile, std::string* error = nullptr);
   // Parses .fnt text; the page file name is returned but not loaded.
-  static Ptr<BitmapFont> parse(std::string_view text, const std::string& sourceName, std::string* error);
+  static Ptr<BitmapFont> parse(std::string_view text, const std::string& sourceName,
+                               std::string* error);
   static void purgeCache();
 
   int getLineHeight() const { return lineHeight_; }
   int getBase() const { return base_; }
-  const Glyph* getGlyph(uint32_t codepoint) const;  // may be null
+  const Glyph* getGlyph(uint32_t codepoint) const;        // may be null
   int getKerning(uint32_t first, uint32_t second) const;  // 0 when none
   const std::string& getPageFile() const { return pageFile_; }
   Texture2D* getTexture() const { return texture_.get(); }  // null until loaded
 
  private:
   BitmapFont() = default;
+  // Loads the page image from the folder of the .fnt at fntPath.
+  bool loadPage(const std::string& fntPath, std::string* error);
+
   int lineHeight_ = 0;
   int base_ = 0;
   int scaleW_ = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/value.h"
@@ -33,20 +34,30 @@ class FileUtils {
   // to look up or a full path. On failure these return an empty container
   // and, when asked, an error message naming the file and the fault.
   ValueMap getValueMapFromFile(const std::string& filename, std::string* error = nullptr) const;
-  ValueVector getValueVectorFromFile(const std::string& filename, std::string* error = nullptr) const;
+  ValueVector getValueVectorFromFile(const std::string& filename,
+                                     std::string* error = nullptr) const;
 
   // The folder part of a path, with its trailing '/', or "".
   static std::string directoryOf(const std::string& path);
+
+  // True for a relative name that stays below the folder it is looked up
+  // in: not empty, not absolute, no "." or ".." part, no backslash or NUL.
+  // Names read from asset files (a sheet's texture, a font's page) must pass
+  // this before they are joined to a folder.
+  static bool isSafeRelativeName(const std::string& name);
 
   // Forgets search paths and cached look-ups.
   void reset();
 
  private:
   FileUtils() = default;
+  std::string findAlongSearchPaths(const std::string& filename) const;
+
   std::vector<std::string> searchPaths_;
   std::vector<std::string> resolutionOrder_;
-  struct Cache;
-  mutable Cache* cache_ = nullptr;
+  // name -> full path, for names that were found; cleared whenever the
+  // search paths or the resolution order change.
+  mutable std::unordered_map<std::string, std::string> fullPathCache_;
 };
 
 }  // namespace engine

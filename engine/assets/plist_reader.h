@@ -19,7 +19,8 @@ class PlistReader {
 
   // On success fills `out` and returns true. On failure returns false and
   // sets `error` to a message naming `sourceName` and where it went wrong.
-  static bool parse(std::string_view data, const std::string& sourceName, Value& out, std::string& error);
+  static bool parse(std::string_view data, const std::string& sourceName, Value& out,
+                    std::string& error);
 };
 
 }  // namespace engine

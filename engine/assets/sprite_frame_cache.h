@@ -27,6 +27,8 @@ class SpriteFrameCache {
 
  private:
   SpriteFrameCache() = default;
+  bool loadSheet(const std::string& plistFile, std::string& error);
+
   std::unordered_map<std::string, Ptr<SpriteFrame>> frames_;
 };
 

@@ -12,13 +12,16 @@ namespace engine {
 // content scale 1).
 class Texture2D : public Ref {
  public:
-  static Ptr<Texture2D> create(uint32_t backendId, int pixelsWide, int pixelsHigh, const std::string& path);
+  static Ptr<Texture2D> create(uint32_t backendId, int pixelsWide, int pixelsHigh,
+                               const std::string& path);
   ~Texture2D() override;
 
   uint32_t getBackendId() const { return backendId_; }  // 0 = no GPU image (headless)
   int getPixelsWide() const { return width_; }
   int getPixelsHigh() const { return height_; }
-  Size getContentSize() const { return Size(static_cast<float>(width_), static_cast<float>(height_)); }
+  Size getContentSize() const {
+    return Size(static_cast<float>(width_), static_cast<float>(height_));
+  }
   const std::string& getPath() const { return path_; }
 
  private:
