@@ -1,0 +1,195 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/ref.h"
+#include "engine/core/size.h"
+#include "engine/core/vec2.h"
+#include "player/game_sprite.h"
+
+namespace engine {
+class Action;
+class Node;
+class Sprite;
+}  // namespace engine
+
+// The runner's motion state.
+enum class PlayerState : int32_t {
+  RUNNING = 0,   // standing on a roof
+  AIRBORNE = 1,  // jumping, floating or falling
+  CRASHED = 2,   // hit a wall (or an enemy in the plain form): out of play
+};
+
+// The runner's form. Power-up kinds use the same numbers 1 to 5.
+enum class Character : int32_t {
+  NORMAL = 0,
+  MARIO = 1,
+  KIRBY = 2,
+  SONIC = 3,
+  RYU = 4,
+  SAMUS = 5,
+};
+
+// The runner. It stays near the left fifth of the screen while the world
+// scrolls past it; its forward speed (getVector().x) is the scroll speed.
+//
+// The game layer drives it once per frame: update(dt) first (speed, gravity,
+// jump impulse, float, and the predicted next y), then the world scrolls and
+// the collisions read the edges and may correct nextPosition, vector and
+// state, and last place(ratio) makes the prediction real. update() is not
+// scheduled by the runner itself: the game layer calls it.
+//
+// Speeds are in points per nominal frame (1/60 s) and scale with the
+// settings value "ScreenHeightFactor" (hf), read once at construction.
+//
+// The plain form (NORMAL) has its pictures here; the guest forms' pictures,
+// sounds and char operations join this class with the power-ups. Their float
+// motion is already here: setCharacter() and setFloating() give every form
+// its float.
+class Player : public GameSprite {
+ public:
+  // Null if the picture "NormalCorre1.png" is not in the sprite-frame cache.
+  static engine::Ptr<Player> create();
+  ~Player() override;
+
+  // Set-up: forces, anchor (top centre), start position, collision box,
+  // animations, the puff, and the run animation.
+  void initPlayer();
+
+  // --- Accessors (plain: they only read or store).
+  virtual PlayerState getState() const { return state; }
+  virtual void setState(PlayerState value) { state = value; }
+  virtual Character getCharacter() const { return character; }
+  virtual void setCharacter(Character value) { character = value; }
+  virtual bool getInAir() const { return inAir; }
+  virtual void setInAir(bool value) { inAir = value; }
+  virtual bool getFloating() const { return floating; }
+  virtual bool getJumping() const { return jumping; }
+  virtual void setJumping(bool value) { jumping = value; }
+  virtual float getMaxSpeed() const { return maxSpeed; }
+  virtual void setMaxSpeed(float value) { maxSpeed = value; }
+  virtual bool getColisionable() const { return colisionable; }
+  virtual void setColisionable(bool value) { colisionable = value; }
+  virtual int getCombo() const { return combo; }
+  virtual void setCombo(int value) { combo = value; }
+  virtual int getComboUsed() const { return comboUsed; }
+  virtual void setComboUsed(int value) { comboUsed = value; }
+  virtual bool getActualizarPuntaje() const { return actualizarPuntaje; }
+  virtual void setActualizarPuntaje(bool value) { actualizarPuntaje = value; }
+  virtual bool getSamuseando() const { return samuseando; }
+  virtual void setSamuseando(bool value) { samuseando = value; }
+  virtual bool getOverEnd() const { return overEnd; }
+  virtual void setOverEnd(bool value) { overEnd = value; }
+
+  // Last thing of the game layer's frame: y = nextPosition.y; a runner
+  // pushed back behind its start line walks forward to it again
+  // (vector.x × ratio per frame) and stops there.
+  virtual void place(float ratio);
+  using GameSprite::place;
+
+  // --- Motion.
+  // The per-frame step (dt in seconds): speed, vertical speed by state and
+  // form, jump impulse, fall cap, predicted y, dead zone, float timer.
+  void update(float dt) override;
+  // Back to the start of a run (speed 8, plain form, start position).
+  void reset();
+  // Starts (true) or ends (false) a float; repeats and a second float in one
+  // airtime are ignored.
+  void setFloating(bool value);
+  // The stomp bounce: at least 1.15 × jumpForce upwards, more when falling
+  // faster.
+  void aplicarSalto();
+  // Whole seconds a float may last; a negative n means 2.
+  void setMaxFloating(int n) { maxFloating = n < 0 ? 2 : n; }
+  float getCurrentSpeed() const { return currentSpeed; }
+  float getSpeed() const { return currentSpeed; }
+  float getCurrentVectorX() const { return vector.x; }
+
+  // --- Edges, truncated toward zero. The position is the middle of the top
+  // edge (anchor (0.5, 1)).
+  int left() const { return static_cast<int>(getPositionX() - width / 2); }
+  int right() const { return static_cast<int>(getPositionX() + width / 2); }
+  int top() const { return static_cast<int>(getPositionY()); }
+  int bottom() const { return static_cast<int>(getPositionY() - height); }
+  int next_top() const { return static_cast<int>(nextPosition.y); }
+  int next_bottom() const { return static_cast<int>(nextPosition.y - height); }
+
+  // --- Effects.
+  // Hit pause: freezes the runner and shows the puff (true), or releases it
+  // and hides the puff (false).
+  void hitPausePlayer(bool on);
+  // Pauses or resumes the runner node (the pause menu).
+  void pausePlayer(bool on);
+  // The 2 s blink after a lost form; ends in finishPulse. Callers make the
+  // runner non-collidable first.
+  void flashPlayer();
+  // End of the blink: collidable again, fully opaque.
+  void finishPulse(engine::Node* node);
+
+  // --- Pictures of the plain form. Phase 1 runs, phase 2 shows the jump
+  // picture; other phases only stop the animations. Stops only the
+  // animations (tag 1), so a blink survives.
+  void playNormal(int phase);
+  // Turns the runner into the plain form. The argument is ignored (callers
+  // pass 1); the float flags are left as they are.
+  void charNormal(int how);
+
+  // --- Read-outs of the motion model (tests, tools).
+  float getHeightFactor() const { return heightFactor; }
+  float getFrameRatio() const { return frameRatio; }
+  float getJumpForce() const { return jumpForce; }
+  float getGravity() const { return gravity; }
+  float getTerminalSpeed() const { return terminalSpeed; }
+  float getAcceleration() const { return acceleration; }
+  int getMaxFloating() const { return maxFloating; }
+  float getFloatingTime() const { return floatingTime; }
+  bool getFloatUsed() const { return floatUsed; }
+  // The x the runner starts on and walks back to after a push-back.
+  float getStartX() const;
+  engine::Sprite* getPuff() const { return puff; }
+
+  // Tag of every animation action of the runner (a blink has none).
+  static constexpr int kAnimationTag = 1;
+
+ protected:
+  Player();
+
+ private:
+  // The form's pictures at the start and the end of a float.
+  void floatStartEffects();
+  void floatEndEffects();
+
+  float frameTime = 1.0f / 60.0f;  // nominal frame, seconds
+  float frameRatio = 1.0f;         // dt / frameTime of the last step
+  float heightFactor = 0.0f;       // "ScreenHeightFactor": 1, 0.5 or 0.25
+  float jumpForce = 0.0f;          // 42 × hf: the top of the jump impulse
+  float gravity = 0.0f;            // 1.5 × hf per nominal frame
+  float terminalSpeed = 0.0f;      // 70 × hf: fastest fall
+  float acceleration = 0.0f;       // 0.05 × hf per nominal frame
+
+  // Retained actions, built once by initPlayer.
+  engine::Ptr<engine::Action> normalRun;      // endless run loop, tag 1
+  engine::Ptr<engine::Action> flashAction;    // 2 s blink, then finishPulse
+  engine::Ptr<engine::Action> puffAnimation;  // the puff, once, 0.5 s
+
+  float currentSpeed = 0.0f;       // forward speed now
+  int maxFloating = 2;             // whole seconds a float may last
+  float floatingTime = 0.0f;       // seconds spent in the current float
+  bool floatUsed = false;          // a float was started since the last landing/bounce
+  engine::Size windowSize;         // at construction
+  engine::Size visibleSize;        // at construction
+  float originX = 0.0f;            // x of the visible origin at construction
+  engine::Sprite* puff = nullptr;  // child of the runner; null before initPlayer
+  PlayerState state = PlayerState::RUNNING;
+  Character character = Character::NORMAL;
+  bool inAir = false;  // kept with its accessors; no game logic uses it
+  bool floating = false;
+  bool jumping = false;  // jump impulse applied while the touch is held
+  float maxSpeed = 0.0f;
+  bool colisionable = true;        // the enemy collision considers the runner
+  int combo = 0;                   // enemies chained since the last landing
+  int comboUsed = 0;               // score multiplier of the chain
+  bool actualizarPuntaje = false;  // whether the next kill raises comboUsed
+  bool samuseando = false;         // the SAMUS spin attack is on
+  bool overEnd = false;            // a SAMUS runner flew too high (game layer)
+};

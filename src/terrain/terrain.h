@@ -1,0 +1,146 @@
+#pragma once
+
+#include <utility>
+#include <vector>
+
+#include "engine/core/ref.h"
+#include "engine/core/size.h"
+#include "engine/scene/sprite.h"
+
+namespace engine {
+class Action;
+class Label;
+}  // namespace engine
+
+class Block;
+class Coin;
+class Player;
+class PowerUp;
+
+// The playing field: a row of blocks laid edge to edge (and, with their
+// issues, the coins and power-ups over them), scrolled left by the runner's
+// speed. The block that leaves the screen on the left is generated anew at
+// the right end, and the row is kept at least 1.5 window widths wide.
+//
+// Until setStartTerrain(true) the terrain generates a flat stretch (look 1,
+// 2 rows high, 2 or 3 columns wide, no gaps); after it, pieces follow the
+// process-wide pattern lists (terrain/patterns.h): groups of buildings, a
+// gap after each group, heights at most one row above the previous
+// building, looks in a fixed cycle, and gaps that may widen once the run has
+// scrolled far enough.
+//
+// The terrain's y stays 0 and its anchor is (0, 0): a child's screen x is the
+// terrain's x plus the child's local x. Everything runs on the main thread,
+// from the game layer's set-up and per-frame step; nothing is allocated
+// after set-up.
+class Terrain : public engine::Sprite {
+ public:
+  static constexpr int kBlockPoolSize = 20;
+
+  // A terrain showing "blank.png", set up with its flat stretch; null on
+  // failure.
+  static engine::Ptr<Terrain> create();
+  ~Terrain() override;
+
+  virtual bool getStartTerrain() const { return startTerrain; }
+  virtual void setStartTerrain(bool value) { startTerrain = value; }
+  // The coin points labels the game layer lends (six); copied in and out.
+  virtual std::vector<engine::Label*> getLabelsReference() const { return labelsReference; }
+  virtual void setLabelsReference(std::vector<engine::Label*> labels) {
+    labelsReference = std::move(labels);
+  }
+
+  // Set-up: the pool of 20 blocks, the shuffles, the first row.
+  void initTerrain();
+  // Scrolls dx points to the left (a negative dx is ignored), widens the
+  // gaps with the distance, recycles at most one block per call.
+  void move(float dx);
+  // Back to a flat row at x 0, items cleared. Pattern cursors, the group
+  // count and a pending gap are kept.
+  void reset();
+  // Appends pool blocks, each newly generated, while width is below
+  // 1.5 window widths, then lays out the row.
+  void addBlocks(int width);
+  // Places the row edge to edge from local x 0.
+  void distributeBlocks();
+  // Generates the next piece of terrain into block.
+  void initBlock(Block* block);
+  // Sum of the row's widths, each partial sum truncated to an int.
+  float getWidth() const;
+  // The row, left to right. A reference, not a copy: the readers (the enemy
+  // manager) only search it, and a copy would allocate in play.
+  const std::vector<Block*>& getBlocks() const { return blocks; }
+  // Pauses (true) or resumes the actions of the coins and power-ups in
+  // play. Blocks run no actions.
+  void pauseTerrain(bool pause);
+
+  // Level refills of the pattern lists, counts per value (see Terrain's
+  // note above). Each resets only its own cursor.
+  void setPatternsBlocks(int groupsOf1, int groupsOf2, int groupsOf3, int groupsOf4, int groupsOf5);
+  void setPatternsWidths(int width2, int width3, int width4);
+  void setPatternsHeights(int sameHeight, int height1, int height2, int height3, int height4);
+  void setPatternsCoins(int coins0, int coins1, int coins2, int coins3);
+  void setPatternsPowerUps(int mario, int kirby, int sonic, int ryu, int samus);
+
+  // The runner against the roofs and walls: lands it on a roof it is about
+  // to sink through, pushes it back out of a wall, and crashes it when the
+  // wall's roof line is more than a fifth of its height above its feet.
+  // Returns false when the runner has just crashed; true otherwise (also
+  // when it had crashed before).
+  bool checkCollision(Player* player);
+
+  // Read-outs for tests and tools.
+  const std::vector<Block*>& getBlockPool() const { return blockPool; }
+  int getBlockPoolIndex() const { return blockPoolIndex; }
+  int getLastHeight() const { return lastHeight; }
+  int getCurrentType() const { return currentType; }
+  int getMinTerrainWidth() const { return minTerrainWidth; }
+  bool getGapNext() const { return gapNext; }
+  int getBlocksInGroup() const { return blocksInGroup; }
+  int getBlockPatternIndex() const { return blockPatternIndex; }
+  int getBlockWidthsIndex() const { return blockWidthsIndex; }
+  int getBlockHeightsIndex() const { return blockHeightsIndex; }
+  int getBlockTypesIndex() const { return blockTypesIndex; }
+  int getCoinsPatternsIndex() const { return coinsPatternsIndex; }
+  int getPowerUpPatternsIndex() const { return powerUpPatternsIndex; }
+  float getScrolledDistance() const { return scrolledDistance; }
+  int getMaxGapWidth() const { return maxGapWidth; }
+
+ protected:
+  Terrain();
+
+  std::vector<Block*> blockPool;  // all 20 blocks, children, in creation order
+  int blockPoolIndex = 0;         // next pool entry; wraps from 20 to 0
+  std::vector<Block*> blocks;     // the row, left to right
+  int lastHeight = 0;             // rows of the last building generated
+  int currentType = 0;            // look 1-4 of the current group; 0 = take the next look
+  int minTerrainWidth = 0;        // (int)(1.5 × window width)
+  bool gapNext = false;           // the next piece is a gap
+  engine::Size screenSize;        // window size at construction
+  int blockPatternIndex = 0;      // cursor into _blockPattern
+  int blocksInGroup = 1;          // 1 + buildings since the last gap
+  int blockWidthsIndex = 0;       // cursor into _blockWidths
+  int blockHeightsIndex = 0;      // cursor into _blockHeights
+  int blockTypesIndex = 0;        // cursor into _blockTypes
+  int coinsPatternsIndex = 0;     // cursor into _coinsPatterns
+  int powerUpPatternsIndex = 0;   // cursor into _powerUpPatterns
+  int gapIncreaseDistance = 0;    // points scrolled before gaps may widen (5000)
+  float scrolledDistance = 0.0f;  // points since the last widening
+  int maxGapWidth = 2;            // divisor of the gap-width draw, 2 to 4
+  // Power-ups and coins: children of the terrain, filled by their pools.
+  std::vector<PowerUp*> powerUpPool;
+  int powerUpPoolIndex = 0;
+  std::vector<PowerUp*> powerUps;  // in play, oldest first
+  std::vector<Coin*> coinPool;
+  int coinPoolIndex = 0;
+  std::vector<Coin*> coins;  // placed and not yet scrolled away, oldest first
+  float coinWidth = 0.0f;
+  int lastCoinRow = 2;                     // 2 = the last explicit row was low, 3 = high
+  float coinRowY = 0.0f;                   // y of the last coin row over a building; 0 = none
+  engine::Ptr<engine::Action> pointsMove;  // points label rise
+  engine::Ptr<engine::Action> pointsFade;  // points label fade
+  int labelIndex = 0;
+  float labelOffsetY = 0.0f;
+  bool startTerrain = false;  // generate from the patterns (true) or the flat stretch
+  std::vector<engine::Label*> labelsReference;  // lent by the game layer
+};
