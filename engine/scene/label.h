@@ -34,6 +34,8 @@ class Label : public Node {
  protected:
   Label();
   void layout();
+  // Aligns the laid-out lines and sets the content size.
+  void placeLines(float lineHeight);
 
   struct Glyph {
     Rect uvRectPixels;  // in the font page, pixels
@@ -43,7 +45,9 @@ class Label : public Node {
   Ptr<BitmapFont> font_;
   std::string text_;
   TextHAlignment alignment_ = TextHAlignment::LEFT;
-  std::vector<Glyph> glyphs_;  // reused between texts
+  std::vector<Glyph> glyphs_;       // reused between texts
+  std::vector<size_t> lineStarts_;  // index of each line's first glyph
+  std::vector<float> lineWidths_;   // each line's advance, points
 };
 
 }  // namespace engine

@@ -30,6 +30,10 @@ class Menu : public Layer {
   void alignItemsHorizontallyWithPadding(float padding);
 
   void onEnter() override;
+  void cleanup() override;
+  // Removing the pressed item forgets it.
+  void removeChild(Node* child, bool cleanup = true) override;
+  void removeAllChildren(bool cleanup = true) override;
 
  protected:
   Menu();

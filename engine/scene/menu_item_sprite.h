@@ -26,7 +26,9 @@ class MenuItemSprite : public MenuItem {
 
  protected:
   MenuItemSprite();
+  bool initWithImages(Node* normal, Node* selected, Callback callback);
   void updateImagesVisibility();
+  static void placeImage(Node* image);
 
   Node* normal_ = nullptr;    // a child; not owning
   Node* selected_ = nullptr;  // a child; not owning

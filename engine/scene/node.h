@@ -54,6 +54,11 @@ class Node : public Ref {
   virtual void reorderChild(Node* child, int localZOrder);
   void setLocalZOrder(int z);
   int getLocalZOrder() const { return localZOrder_; }
+  // Breaks ties between siblings of equal z: larger arrived later.
+  uint32_t getOrderOfArrival() const { return orderOfArrival_; }
+  // Puts the children in (z, order of arrival) order if a reorder left them
+  // out of it. Additions keep the order; visit() calls this before drawing.
+  void sortAllChildren();
 
   // --- Geometry.
   virtual void setPosition(const Vec2& position);
@@ -122,8 +127,8 @@ class Node : public Ref {
   Action* runAction(Action* action);
   void stopAllActions();
   void stopAction(Action* action);
-  void stopActionByTag(int tag);       // the first one with that tag
-  void stopAllActionsByTag(int tag);   // every one with that tag
+  void stopActionByTag(int tag);          // the first one with that tag
+  void stopAllActionsByTag(int tag);      // every one with that tag
   Action* getActionByTag(int tag) const;  // may be null
   size_t getNumberOfRunningActions() const;
 
@@ -156,9 +161,6 @@ class Node : public Ref {
 
  protected:
   Node();
-  // Keeps children sorted by (z, order of arrival) before drawing and hit
-  // tests.
-  void sortAllChildren();
 
   std::vector<Ptr<Node>> children_;
   Node* parent_ = nullptr;  // not owning
@@ -182,6 +184,16 @@ class Node : public Ref {
 
   bool running_ = false;
   bool paused_ = false;
+
+ private:
+  void insertSorted(Ptr<Node> child);
+  // onExit and cleanup of a child that is leaving; does not touch children_.
+  void detachChild(Node* child, bool cleanup);
+  // This node's actions, steps and listeners (not its children's).
+  void pauseOwnWork();
+  void resumeOwnWork();
+  // True while new actions and steps must wait: not running, or paused.
+  bool isWorkPaused() const;
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/value.h"
 #include "engine/scene/draw_list.h"
 #include "engine/scene/node.h"
 
@@ -34,13 +35,19 @@ class ParticleSystem : public Node {
   void setAutoRemoveOnFinish(bool remove) { autoRemoveOnFinish_ = remove; }
 
   void onEnter() override;
+  void onExit() override;
   void update(float dt) override;
   void draw(DrawList& list, const AffineTransform& nodeToWorld) override;
 
  protected:
   ParticleSystem();
   bool initWithFile(const std::string& plistFile);
+  void readSettings(const ValueMap& map);
+  bool loadTexture(const ValueMap& map, const std::string& fullPath, const std::string& plistFile);
+  void emit(float dt);  // new particles at the emission rate
+  void age(float dt);   // moves the living ones, drops the dead
   void emitParticle();
+  float randomMinus1To1();
 
   struct Particle {
     Vec2 position;

@@ -33,7 +33,7 @@ class Sprite : public Node {
 
   // Shows the given frame; the content size becomes its size.
   virtual void setSpriteFrame(SpriteFrame* frame);
-  void setSpriteFrame(const std::string& frameName);  // fatal if missing
+  void setSpriteFrame(const std::string& frameName);            // fatal if missing
   SpriteFrame* getSpriteFrame() const { return frame_.get(); }  // may be null
   bool isFrameDisplayed(SpriteFrame* frame) const { return frame_.get() == frame; }
 
@@ -57,13 +57,21 @@ class Sprite : public Node {
 
  protected:
   Sprite();
+  // Shows a rectangle of the texture; the content size becomes originalSize.
+  void showRect(const Rect& rectInPixels, bool rotated, const Vec2& offset,
+                const Size& originalSize);
+  // Fatal when this sprite sits in a batch node with another texture.
+  void checkBatchTexture() const;
+  // Where the picture is drawn in the sprite's own space, points.
+  Rect pictureRect() const;
+  void setUvs(DrawQuad& quad) const;
 
   Ptr<Texture2D> texture_;
   Ptr<SpriteFrame> frame_;  // may be null
   Rect rect_;               // in the texture, pixels
   bool rectRotated_ = false;
-  Vec2 frameOffset_;        // trimmed-frame offset, points
-  Size originalSize_;       // untrimmed frame size, points
+  Vec2 frameOffset_;   // trimmed-frame offset, points
+  Size originalSize_;  // untrimmed frame size, points
   bool flippedX_ = false;
   bool flippedY_ = false;
   BlendMode blend_ = BlendMode::NORMAL;

@@ -21,6 +21,11 @@ class SpriteBatchNode : public Node {
   void addChild(Node* child, int localZOrder, int tag) override;
   using Node::addChild;
 
+  // The nearest batch node at or above `node`, or null.
+  static SpriteBatchNode* enclosing(Node* node);
+  // Fatal when a sprite in `subtree` has a texture other than this batch's.
+  void checkTextures(Node* subtree) const;
+
  protected:
   SpriteBatchNode();
   Ptr<Texture2D> texture_;

@@ -1,0 +1,369 @@
+#include "engine/scene/node.h"
+
+#include <algorithm>
+
+#include "engine/actions/action.h"
+#include "engine/actions/action_manager.h"
+#include "engine/core/assert.h"
+#include "engine/runtime/director.h"
+#include "engine/runtime/event_dispatcher.h"
+#include "engine/runtime/scheduler.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/sprite_batch_node.h"
+
+namespace engine {
+namespace {
+
+// Engine-wide counter: every addition (and reorder) gets the next number, so
+// children with equal z keep the order in which they arrived.
+uint32_t gNextOrderOfArrival = 1;
+
+ActionManager* actionManager() {
+  return Director::getInstance()->getActionManager();
+}
+Scheduler* scheduler() {
+  return Director::getInstance()->getScheduler();
+}
+EventDispatcher* eventDispatcher() {
+  return Director::getInstance()->getEventDispatcher();
+}
+
+bool drawsBefore(const Ptr<Node>& lhs, const Ptr<Node>& rhs) {
+  if (lhs->getLocalZOrder() != rhs->getLocalZOrder()) {
+    return lhs->getLocalZOrder() < rhs->getLocalZOrder();
+  }
+  return lhs->getOrderOfArrival() < rhs->getOrderOfArrival();
+}
+
+}  // namespace
+
+Ptr<Node> Node::create() {
+  return Ptr<Node>(new Node());
+}
+
+Node::Node() = default;
+
+Node::~Node() {
+  // The managers keep plain pointers to their targets: a node that dies
+  // (say, never added to a scene) must not leave entries behind.
+  for (Ptr<Node>& child : children_) child->parent_ = nullptr;
+  if (ActionManager* actions = actionManager()) actions->removeAllActionsFromTarget(this);
+  if (Scheduler* steps = scheduler()) steps->unscheduleAllForTarget(this);
+  if (EventDispatcher* events = eventDispatcher()) events->removeEventListenersForTarget(this);
+}
+
+// --- Hierarchy ---------------------------------------------------------------
+
+void Node::addChild(Node* child) {
+  ENGINE_ASSERT(child, "addChild with a null child");
+  addChild(child, child->localZOrder_, child->tag_);
+}
+
+void Node::addChild(Node* child, int localZOrder) {
+  ENGINE_ASSERT(child, "addChild with a null child");
+  addChild(child, localZOrder, child->tag_);
+}
+
+void Node::addChild(Node* child, int localZOrder, int tag) {
+  ENGINE_ASSERT(child, "addChild with a null child");
+  ENGINE_ASSERT(child->parent_ == nullptr, "addChild of a node that already has a parent");
+  ENGINE_ASSERT(child != this, "addChild of a node to itself");
+  if (SpriteBatchNode* batch = SpriteBatchNode::enclosing(this)) batch->checkTextures(child);
+
+  child->localZOrder_ = localZOrder;
+  child->tag_ = tag;
+  child->orderOfArrival_ = gNextOrderOfArrival++;
+  child->parent_ = this;
+  insertSorted(Ptr<Node>(child));
+
+  if (running_) {
+    child->onEnter();
+    child->onEnterTransitionDidFinish();
+  }
+}
+
+void Node::insertSorted(Ptr<Node> child) {
+  // The newest arrival goes after every sibling of the same z, so keeping the
+  // vector sorted on insertion needs only an upper bound by z.
+  if (reorderDirty_) {
+    children_.push_back(std::move(child));
+    return;
+  }
+  auto at = std::upper_bound(
+      children_.begin(), children_.end(), child->localZOrder_,
+      [](int z, const Ptr<Node>& sibling) { return z < sibling->getLocalZOrder(); });
+  children_.insert(at, std::move(child));
+}
+
+void Node::removeChild(Node* child, bool cleanup) {
+  if (!child) return;
+  auto it = std::find_if(children_.begin(), children_.end(),
+                         [child](const Ptr<Node>& c) { return c.get() == child; });
+  if (it == children_.end()) return;
+  Ptr<Node> keep = *it;  // alive until the end, whatever the callbacks do
+  detachChild(child, cleanup);
+  // The callbacks above may have changed the children: search again.
+  it = std::find_if(children_.begin(), children_.end(),
+                    [child](const Ptr<Node>& c) { return c.get() == child; });
+  if (it != children_.end()) children_.erase(it);
+}
+
+void Node::detachChild(Node* child, bool cleanup) {
+  if (running_) child->onExit();
+  if (cleanup) child->cleanup();
+  child->parent_ = nullptr;
+}
+
+void Node::removeChildByTag(int tag, bool cleanup) {
+  removeChild(getChildByTag(tag), cleanup);
+}
+
+void Node::removeAllChildren(bool cleanup) {
+  std::vector<Ptr<Node>> removed;
+  removed.swap(children_);
+  for (Ptr<Node>& child : removed) detachChild(child.get(), cleanup);
+}
+
+void Node::removeFromParent(bool cleanup) {
+  if (parent_) parent_->removeChild(this, cleanup);
+}
+
+Node* Node::getChildByTag(int tag) const {
+  for (const Ptr<Node>& child : children_) {
+    if (child->tag_ == tag) return child.get();
+  }
+  return nullptr;
+}
+
+void Node::reorderChild(Node* child, int localZOrder) {
+  ENGINE_ASSERT(child && child->parent_ == this, "reorderChild of a node that is not a child");
+  // A reorder counts as a new arrival: the child goes last among its new
+  // equals, as when it is added again.
+  child->localZOrder_ = localZOrder;
+  child->orderOfArrival_ = gNextOrderOfArrival++;
+  reorderDirty_ = true;
+}
+
+void Node::setLocalZOrder(int z) {
+  if (parent_) {
+    parent_->reorderChild(this, z);
+  } else {
+    localZOrder_ = z;
+  }
+}
+
+void Node::sortAllChildren() {
+  if (!reorderDirty_) return;
+  // Keys are unique (z, arrival), so an unstable sort is exact and, unlike
+  // stable_sort, never allocates.
+  std::sort(children_.begin(), children_.end(), drawsBefore);
+  reorderDirty_ = false;
+}
+
+// --- Geometry ----------------------------------------------------------------
+
+void Node::setPosition(const Vec2& position) {
+  position_ = position;
+}
+void Node::setAnchorPoint(const Vec2& anchor) {
+  anchorPoint_ = anchor;
+}
+Vec2 Node::getAnchorPointInPoints() const {
+  return {anchorPoint_.x * contentSize_.width, anchorPoint_.y * contentSize_.height};
+}
+void Node::setContentSize(const Size& size) {
+  contentSize_ = size;
+}
+void Node::setScale(float scale) {
+  setScaleX(scale);
+  setScaleY(scale);
+}
+void Node::setScale(float scaleX, float scaleY) {
+  setScaleX(scaleX);
+  setScaleY(scaleY);
+}
+void Node::setScaleX(float scaleX) {
+  scaleX_ = scaleX;
+}
+void Node::setScaleY(float scaleY) {
+  scaleY_ = scaleY;
+}
+float Node::getScale() const {
+  return scaleX_;
+}
+void Node::setRotation(float degrees) {
+  rotation_ = degrees;
+}
+void Node::setIgnoreAnchorPointForPosition(bool ignore) {
+  ignoreAnchor_ = ignore;
+}
+
+AffineTransform Node::getNodeToParentTransform() const {
+  // Scale and turn about the anchor, then put the anchor at the position.
+  // A node that ignores its anchor still turns about it, but its position is
+  // where its (scaled) lower-left corner goes.
+  const Vec2 anchor = getAnchorPointInPoints();
+  Vec2 pivot = position_;
+  if (isIgnoreAnchorPointForPosition()) pivot += Vec2(anchor.x * scaleX_, anchor.y * scaleY_);
+  AffineTransform t = AffineTransform::translation(pivot.x, pivot.y);
+  if (rotation_ != 0.0f) t = t.concat(AffineTransform::rotationDegrees(rotation_));
+  t = t.concat(AffineTransform::scale(scaleX_, scaleY_));
+  return t.concat(AffineTransform::translation(-anchor.x, -anchor.y));
+}
+
+AffineTransform Node::getNodeToWorldTransform() const {
+  AffineTransform t = getNodeToParentTransform();
+  for (const Node* p = parent_; p; p = p->parent_) t = p->getNodeToParentTransform().concat(t);
+  return t;
+}
+
+AffineTransform Node::getWorldToNodeTransform() const {
+  return getNodeToWorldTransform().inverse();
+}
+
+Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const {
+  return getWorldToNodeTransform().apply(worldPoint);
+}
+
+Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const {
+  return getNodeToWorldTransform().apply(nodePoint);
+}
+
+Rect Node::getBoundingBox() const {
+  return getNodeToParentTransform().apply(Rect(Vec2(), contentSize_));
+}
+
+// --- Life in the running scene -------------------------------------------------
+
+void Node::onEnter() {
+  running_ = true;
+  if (!paused_) resumeOwnWork();
+  // A copy, so a child's onEnter may add or remove siblings safely.
+  const std::vector<Ptr<Node>> children = children_;
+  for (const Ptr<Node>& child : children) {
+    if (child->parent_ == this) child->onEnter();
+  }
+}
+
+void Node::onEnterTransitionDidFinish() {
+  const std::vector<Ptr<Node>> children = children_;
+  for (const Ptr<Node>& child : children) {
+    if (child->parent_ == this) child->onEnterTransitionDidFinish();
+  }
+}
+
+void Node::onExit() {
+  const std::vector<Ptr<Node>> children = children_;
+  for (const Ptr<Node>& child : children) {
+    if (child->parent_ == this) child->onExit();
+  }
+  pauseOwnWork();
+  running_ = false;
+}
+
+void Node::cleanup() {
+  stopAllActions();
+  unscheduleAllCallbacks();
+  if (EventDispatcher* events = eventDispatcher()) events->removeEventListenersForTarget(this);
+  for (const Ptr<Node>& child : children_) child->cleanup();
+}
+
+void Node::pause() {
+  paused_ = true;
+  pauseOwnWork();
+}
+
+void Node::resume() {
+  paused_ = false;
+  if (running_) resumeOwnWork();
+}
+
+void Node::pauseOwnWork() {
+  actionManager()->pauseTarget(this);
+  scheduler()->pauseTarget(this);
+  eventDispatcher()->pauseEventListenersForTarget(this);
+}
+
+void Node::resumeOwnWork() {
+  actionManager()->resumeTarget(this);
+  scheduler()->resumeTarget(this);
+  eventDispatcher()->resumeEventListenersForTarget(this);
+}
+
+bool Node::isWorkPaused() const {
+  return !running_ || paused_;
+}
+
+// --- Actions -------------------------------------------------------------------
+
+Action* Node::runAction(Action* action) {
+  ENGINE_ASSERT(action, "runAction with a null action");
+  // Before the node enters, the action waits (paused) and starts with it.
+  actionManager()->addAction(action, this, isWorkPaused());
+  return action;
+}
+
+void Node::stopAllActions() {
+  actionManager()->removeAllActionsFromTarget(this);
+}
+void Node::stopAction(Action* action) {
+  if (action) actionManager()->removeAction(action);
+}
+void Node::stopActionByTag(int tag) {
+  actionManager()->removeActionByTag(tag, this);
+}
+void Node::stopAllActionsByTag(int tag) {
+  actionManager()->removeAllActionsByTag(tag, this);
+}
+Action* Node::getActionByTag(int tag) const {
+  return actionManager()->getActionByTag(tag, this);
+}
+size_t Node::getNumberOfRunningActions() const {
+  return actionManager()->getNumberOfRunningActionsInTarget(this);
+}
+
+// --- Per-frame steps -------------------------------------------------------------
+
+void Node::scheduleUpdate() {
+  scheduler()->scheduleUpdate(this, isWorkPaused());
+}
+void Node::unscheduleUpdate() {
+  scheduler()->unscheduleUpdate(this);
+}
+void Node::update(float) {}
+
+void Node::schedule(std::function<void(float)> callback, const std::string& key, float interval) {
+  scheduler()->schedule(std::move(callback), this, key, interval, isWorkPaused());
+}
+
+void Node::unschedule(const std::string& key) {
+  scheduler()->unschedule(key, this);
+}
+
+void Node::unscheduleAllCallbacks() {
+  scheduler()->unscheduleAllForTarget(this);
+}
+
+// --- Drawing ---------------------------------------------------------------------
+
+void Node::visit(DrawList& list, const AffineTransform& parentToWorld) {
+  if (!visible_) return;
+  const AffineTransform toWorld = parentToWorld.concat(getNodeToParentTransform());
+  sortAllChildren();
+  size_t i = 0;
+  const size_t count = children_.size();
+  for (; i < count && children_[i]->localZOrder_ < 0; ++i) children_[i]->visit(list, toWorld);
+  draw(list, toWorld);
+  for (; i < count; ++i) children_[i]->visit(list, toWorld);
+}
+
+void Node::draw(DrawList&, const AffineTransform&) {}
+
+Scene* Node::getScene() const {
+  for (const Node* n = this; n; n = n->parent_) {
+    if (auto* scene = dynamic_cast<const Scene*>(n)) return const_cast<Scene*>(scene);
+  }
+  return nullptr;
+}
+
+}  // namespace engine
