@@ -9,6 +9,7 @@ class Device {
   static bool isAccelerometerEnabled();
   // Seconds between accelerometer samples the backend aims for.
   static void setAccelerometerInterval(float interval);
+  static float getAccelerometerInterval();
 };
 
 }  // namespace engine

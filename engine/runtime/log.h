@@ -15,7 +15,8 @@ void logPrint(LogPriority priority, const char* tag, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 
 // Tests capture lines by installing a sink; nullptr restores stderr.
-using LogSink = std::function<void(LogPriority, const std::string& tag, const std::string& message)>;
+using LogSink =
+    std::function<void(LogPriority, const std::string& tag, const std::string& message)>;
 void setLogSink(LogSink sink);
 
 }  // namespace engine

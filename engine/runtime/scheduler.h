@@ -24,7 +24,8 @@ class Scheduler {
   void unscheduleUpdate(Node* target);
   // A named step; interval 0 means every frame, otherwise it runs once at
   // least interval seconds have passed since its last run.
-  void schedule(Callback callback, Node* target, const std::string& key, float interval, bool paused);
+  void schedule(Callback callback, Node* target, const std::string& key, float interval,
+                bool paused);
   void unschedule(const std::string& key, Node* target);
   void unscheduleAllForTarget(Node* target);
   void unscheduleAll();

@@ -11,17 +11,23 @@ namespace engine {
 // leaves and is released. Touches are ignored meanwhile.
 class TransitionFade : public Scene {
  public:
-  static Ptr<TransitionFade> create(float duration, Scene* scene, const Color3B& color = Color3B::black());
+  static Ptr<TransitionFade> create(float duration, Scene* scene,
+                                    const Color3B& color = Color3B::black());
 
   Scene* getInScene() const { return inScene_.get(); }
   float getDuration() const { return duration_; }
+  // 0 at the start, 1 at the end.
+  float progress() const;
 
   void onEnter() override;
   void onExit() override;
   void visit(DrawList& list, const AffineTransform& parentToWorld) override;
 
  protected:
+  friend class Director;  // hands over the scene that leaves at the end
+
   TransitionFade();
+  void advance(float dt);
   void finish();
 
   Ptr<Scene> inScene_;

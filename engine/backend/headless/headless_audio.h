@@ -14,12 +14,23 @@ class HeadlessAudio : public Audio {
  public:
   struct Event {
     enum class Kind {
-      PRELOAD_MUSIC, PLAY_MUSIC, STOP_MUSIC, PAUSE_MUSIC, RESUME_MUSIC, MUSIC_VOLUME,
-      PRELOAD_EFFECT, PLAY_EFFECT, STOP_EFFECT, PAUSE_ALL_EFFECTS, RESUME_ALL_EFFECTS,
-      STOP_ALL_EFFECTS, EFFECTS_VOLUME, END
+      PRELOAD_MUSIC,
+      PLAY_MUSIC,
+      STOP_MUSIC,
+      PAUSE_MUSIC,
+      RESUME_MUSIC,
+      MUSIC_VOLUME,
+      PRELOAD_EFFECT,
+      PLAY_EFFECT,
+      STOP_EFFECT,
+      PAUSE_ALL_EFFECTS,
+      RESUME_ALL_EFFECTS,
+      STOP_ALL_EFFECTS,
+      EFFECTS_VOLUME,
+      END
     };
     Kind kind;
-    std::string file;  // as the game named it
+    std::string file{};  // as the game named it
     Handle handle = 0;
     bool loop = false;
     float pitch = 1, pan = 0, gain = 1, volume = 0;
@@ -37,8 +48,8 @@ class HeadlessAudio : public Audio {
   void setBackgroundMusicVolume(float volume) override;
   float getBackgroundMusicVolume() const override { return musicVolume_; }
   void preloadEffect(const std::string& file) override;
-  Handle playEffect(const std::string& file, bool loop = false, float pitch = 1.0f, float pan = 0.0f,
-                    float gain = 1.0f) override;
+  Handle playEffect(const std::string& file, bool loop = false, float pitch = 1.0f,
+                    float pan = 0.0f, float gain = 1.0f) override;
   void stopEffect(Handle handle) override;
   void pauseAllEffects() override;
   void resumeAllEffects() override;
@@ -55,6 +66,9 @@ class HeadlessAudio : public Audio {
   int countPlays(const std::string& file) const;
   const std::string& currentMusic() const { return music_; }
   bool isMusicPaused() const { return musicPaused_; }
+  // True for a looping effect that has not been stopped (one-shots end at
+  // once here) while effects are not paused.
+  bool isEffectPlaying(Handle handle) const;
 
  private:
   void record(Event event);
@@ -66,7 +80,9 @@ class HeadlessAudio : public Audio {
   bool musicPaused_ = false;
   float musicVolume_ = 1.0f;
   float effectsVolume_ = 1.0f;
-  Handle nextHandle_ = 1;
+  Handle nextHandle_ = 1;  // never reused, so an old handle cannot reach a new sound
+  std::vector<Handle> loopingEffects_;
+  bool effectsPaused_ = false;
 };
 
 }  // namespace engine
