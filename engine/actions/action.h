@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/ref.h"
 
 namespace engine {
@@ -13,7 +15,7 @@ class Action : public Ref {
  public:
   static constexpr int INVALID_TAG = -1;
 
-  // A fresh copy that is not running.
+  // A fresh copy that is not running (the tag is copied too).
   virtual Ptr<Action> clone() const = 0;
   // The opposite action, where one exists; fatal for the others.
   virtual Ptr<Action> reverse() const;
@@ -30,11 +32,21 @@ class Action : public Ref {
   int getTag() const { return tag_; }
   void setTag(int tag) { tag_ = tag; }
 
+  // Changes at every start and stop. Whoever drives the action compares it
+  // before and after a step to notice that a callback stopped or restarted it.
+  uint32_t getRunSerial() const { return runSerial_; }
+
  protected:
   Action() = default;
+  // Gives a clone this action's tag and returns it.
+  Ptr<Action> tagged(Ptr<Action> copy) const {
+    copy->setTag(tag_);
+    return copy;
+  }
 
   Node* target_ = nullptr;
   int tag_ = INVALID_TAG;
+  uint32_t runSerial_ = 0;
 };
 
 // An action with a duration in seconds (0 for instant ones).
@@ -45,9 +57,22 @@ class FiniteTimeAction : public Action {
 
   Ptr<Action> clone() const override = 0;
 
+  // Brings the running action to `elapsed` seconds after its start and
+  // applies it there. Composites drive their parts through this, so the
+  // parts see exact double-precision time rather than a fraction of a long
+  // parent duration.
+  virtual void advanceTo(double elapsed) = 0;
+
  protected:
   FiniteTimeAction() = default;
   double duration_ = 0.0;
 };
+
+// Downcasts a clone or reverse to the type a factory takes; null when the
+// action is not a T.
+template <typename T>
+Ptr<T> actionCast(const Ptr<Action>& action) {
+  return Ptr<T>(dynamic_cast<T*>(action.get()));
+}
 
 }  // namespace engine
