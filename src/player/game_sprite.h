@@ -1,5 +1,9 @@
 #pragma once
 
+// The sprite's picture types must be complete wherever a derived class is
+// destroyed.
+#include "engine/assets/sprite_frame.h"
+#include "engine/assets/texture2d.h"
 #include "engine/core/size.h"
 #include "engine/core/vec2.h"
 #include "engine/scene/sprite.h"
