@@ -187,9 +187,11 @@ bool FontParser::parseKerning(const Line& line) {
 }
 
 bool FontParser::finish() {
-  if (!haveCommon_) return fail("no common line");
-  if (pageFile.empty()) return fail("no page line");
-  return true;
+  const char* missing = !haveCommon_       ? "no common line"
+                        : pageFile.empty() ? "no page line"
+                                           : nullptr;
+  if (missing) error = source_ + ": " + missing;
+  return missing == nullptr;
 }
 
 // Fonts by full path. Never destroyed: a font holds its page texture, whose
