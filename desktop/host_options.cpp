@@ -1,0 +1,193 @@
+#include "host_options.h"
+
+#include <charconv>
+#include <limits>
+
+namespace {
+
+bool parseUnsigned(const std::string& text, uint64_t& out) {
+  if (text.empty() || text[0] == '-' || text[0] == '+') return false;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end;
+}
+
+bool parseLong(const std::string& text, long& out) {
+  if (text.empty() || text[0] == '+') return false;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end;
+}
+
+// "WxH" with positive whole numbers.
+bool parseSize(const std::string& text, uint64_t& w, uint64_t& h) {
+  const size_t x = text.find_first_of("xX");
+  if (x == std::string::npos) return false;
+  return parseUnsigned(text.substr(0, x), w) && parseUnsigned(text.substr(x + 1), h);
+}
+
+struct Spec {
+  const char* name;
+  bool takesValue;
+  bool inSample;  // engine-sample accepts it too
+};
+
+constexpr Spec kOptions[] = {
+    {"--window", true, true},    {"--fullscreen", false, true}, {"--assets", true, true},
+    {"--data-dir", true, false}, {"--seed", true, false},       {"--scene", true, false},
+    {"--frames", true, true},    {"--screenshot", true, true},  {"--offscreen", false, true},
+    {"--headless", false, true}, {"--help", false, true},
+};
+
+}  // namespace
+
+bool HostOptions::parse(const std::vector<std::string>& args, Program program, HostOptions& out,
+                        std::string& error) {
+  out = HostOptions();
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string name = args[i];
+    std::optional<std::string> value;
+    if (const size_t eq = name.find('='); name.rfind("--", 0) == 0 && eq != std::string::npos) {
+      value = name.substr(eq + 1);
+      name = name.substr(0, eq);
+    }
+    if (name == "-h") name = "--help";
+    const Spec* spec = nullptr;
+    for (const Spec& s : kOptions) {
+      if (name == s.name && (program == Program::GAME || s.inSample)) spec = &s;
+    }
+    if (!spec) {
+      error = "unknown option '" + args[i] + "'";
+      return false;
+    }
+    if (spec->takesValue && !value) {
+      if (i + 1 >= args.size()) {
+        error = name + " needs a value";
+        return false;
+      }
+      value = args[++i];
+    } else if (!spec->takesValue && value) {
+      error = name + " takes no value";
+      return false;
+    }
+
+    if (name == "--window") {
+      uint64_t w = 0, h = 0;
+      if (!parseSize(*value, w, h) || w > 16384 || h > 16384) {
+        error = "--window wants WIDTHxHEIGHT in pixels, like 1366x768, not '" + *value + "'";
+        return false;
+      }
+      if (w < kMinWidth || h < kMinHeight) {
+        error = "--window " + *value + " is too small: at least 320x240";
+        return false;
+      }
+      if (h > w) {
+        error = "--window " + *value + " is taller than wide: the game is made for landscape";
+        return false;
+      }
+      out.window = engine::Size(static_cast<float>(w), static_cast<float>(h));
+      out.windowGiven = true;
+    } else if (name == "--fullscreen") {
+      out.fullscreen = true;
+    } else if (name == "--assets") {
+      if (value->empty()) {
+        error = "--assets needs a folder";
+        return false;
+      }
+      out.assetsDir = *value;
+    } else if (name == "--data-dir") {
+      if (value->empty()) {
+        error = "--data-dir needs a folder";
+        return false;
+      }
+      out.dataDir = *value;
+    } else if (name == "--seed") {
+      long seed = 0;
+      if (!parseLong(*value, seed)) {
+        error = "--seed wants a whole number, not '" + *value + "'";
+        return false;
+      }
+      out.seed = seed;
+    } else if (name == "--scene") {
+      if (*value != "game" && *value != "menu" && *value != "tutorial") {
+        error = "--scene wants game, menu or tutorial, not '" + *value + "'";
+        return false;
+      }
+      out.scene = *value;
+    } else if (name == "--frames") {
+      uint64_t frames = 0;
+      if (!parseUnsigned(*value, frames) || frames == 0) {
+        error = "--frames wants a number of frames above 0, not '" + *value + "'";
+        return false;
+      }
+      out.frames = frames;
+    } else if (name == "--screenshot") {
+      if (value->empty()) {
+        error = "--screenshot needs a file name";
+        return false;
+      }
+      out.screenshot = *value;
+    } else if (name == "--offscreen") {
+      out.offscreen = true;
+    } else if (name == "--headless") {
+      out.headless = true;
+    } else if (name == "--help") {
+      out.help = true;
+    }
+  }
+  if (out.headless && (out.offscreen || out.fullscreen || !out.screenshot.empty())) {
+    error =
+        "--headless draws nothing: it cannot be combined with --offscreen, --fullscreen or "
+        "--screenshot";
+    return false;
+  }
+  if (out.offscreen && out.fullscreen) {
+    error = "--offscreen has no screen to fill: drop --fullscreen";
+    return false;
+  }
+  return true;
+}
+
+std::string HostOptions::usage(Program program) {
+  const bool game = program == Program::GAME;
+  std::string text;
+  if (game) {
+    text +=
+        "Usage: tellarune [options]\n"
+        "Tellarune, a one-button rooftop runner.\n";
+  } else {
+    text +=
+        "Usage: engine-sample [options]\n"
+        "One scene that shows what the engine's SDL backend draws: sprites, labels, a menu,\n"
+        "particles, a gradient and a fade transition.\n";
+  }
+  text +=
+      "\nOptions:\n"
+      "  --window WxH       launch frame size in pixels (default 1366x768; at least 320x240,\n"
+      "                     not taller than wide); its height picks the art: above 768\n"
+      "                     ipadhd, above 384 ipad, else iphone\n"
+      "  --fullscreen       fill the screen (the frame is the display's unless --window)\n"
+      "  --assets DIR       the generated assets (default: the build tree's, then the\n"
+      "                     installed ones)\n";
+  if (game) {
+    text +=
+        "  --data-dir DIR     where the settings store (best score) lives\n"
+        "                     (default $XDG_DATA_HOME/tellarune)\n"
+        "  --seed N           seed the game's random generator with N instead of the clock\n"
+        "  --scene NAME       start at game, menu or tutorial after loading\n";
+  }
+  text +=
+      "  --frames N         quit after N frames\n"
+      "  --screenshot FILE  save the last frame as PNG when quitting\n"
+      "  --offscreen        no window: SDL's offscreen driver and the software renderer\n"
+      "  --headless         no window, no sound: the headless backend with a fixed 1/60 s\n"
+      "                     clock (bots, soak runs)\n"
+      "  --help             this text\n"
+      "\nControls:\n"
+      "  left mouse button, touch, Space, Up   tap (hold to jump higher)\n"
+      "  S, gamepad shoulder button           shake (fixes the television)\n"
+      "  Escape, closing the window           quit\n"
+      "  F11                                  toggle full screen\n"
+      "  F12                                  save a screenshot (tellarune-screenshot-N.png)\n";
+  return text;
+}

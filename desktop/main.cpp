@@ -1,0 +1,59 @@
+// tellarune: the desktop host. Creates the backend the options ask for,
+// calls the game's native entry point and runs the frame loop.
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "desktop_host.h"
+#include "host_options.h"
+
+#ifdef TELLARUNE_HAS_GAME
+#include "app/game_application.h"
+#include "app/native_entry.h"
+#include "game/game_layer.h"
+#else
+#include "engine/runtime/log.h"
+#include "sample_application.h"
+#endif
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  HostOptions options;
+  std::string error;
+  if (!HostOptions::parse(args, HostOptions::Program::GAME, options, error)) {
+    std::fprintf(stderr, "tellarune: %s\nTry 'tellarune --help'.\n", error.c_str());
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(HostOptions::usage(HostOptions::Program::GAME).c_str(), stdout);
+    return 0;
+  }
+  DesktopHost host(options, argv[0]);
+  if (!host.start(error)) {
+    std::fprintf(stderr, "tellarune: %s\n", error.c_str());
+    return 1;
+  }
+
+#ifdef TELLARUNE_HAS_GAME
+  if (options.seed) GameLayer::setSeedOverride(*options.seed);
+  if (options.scene == "game")
+    GameApplication::setFirstSceneOverride(GameApplication::FirstScene::GAME);
+  if (options.scene == "menu")
+    GameApplication::setFirstSceneOverride(GameApplication::FirstScene::MENU);
+  if (options.scene == "tutorial") {
+    GameApplication::setFirstSceneOverride(GameApplication::FirstScene::TUTORIAL);
+  }
+  // The application it makes lives for the rest of the process.
+  tellaruneNativeInit();
+  return host.run();
+#else
+  // Until the game's start-up is linked in, the host shows the engine sample.
+  engine::logMessage(engine::LogPriority::INFO, "host",
+                     "the game is not built in: showing the engine sample");
+  if (options.seed) srand48(*options.seed);
+  auto app = std::make_unique<SampleApplication>();
+  return host.run();
+#endif
+}
