@@ -42,7 +42,11 @@ void Animate::startWithTarget(Node* target) {
 }
 
 void Animate::stop() {
-  if (sprite_ && originalFrame_) sprite_->setSpriteFrame(originalFrame_.get());
+  // A sprite being destroyed (its count already 0) stops its actions from
+  // the node destructor, when it is no longer a sprite: nothing to restore.
+  if (sprite_ && originalFrame_ && sprite_->getReferenceCount() > 0) {
+    sprite_->setSpriteFrame(originalFrame_.get());
+  }
   originalFrame_ = nullptr;
   sprite_ = nullptr;
   ActionInterval::stop();

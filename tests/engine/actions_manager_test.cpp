@@ -1,0 +1,109 @@
+// The ActionManager's frame rules: restarts instead of duplicates, actions
+// added during a frame wait for the next, paused and not-yet-entered targets
+// wait, finished actions go, tags select what to stop.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "actions_fixture.h"
+
+namespace engine::testing {
+namespace {
+
+using ActionsManager = ActionsTest;
+
+TEST_F(ActionsManager, RerunningARetainedRunningActionRestartsIt) {
+  Ptr<MoveBy> move = MoveBy::create(1.0, Vec2(64, 0));
+  node_->runAction(move);
+  step(32, kFrame);  // half way
+  EXPECT_FLOAT_EQ(node_->getPositionX(), 32);
+  node_->runAction(move);
+  EXPECT_EQ(node_->getNumberOfRunningActions(), 1u);  // no duplicate
+  step(32, kFrame);
+  EXPECT_FLOAT_EQ(node_->getPositionX(), 64);  // elapsed started again from 0
+  step(32, kFrame);
+  EXPECT_FLOAT_EQ(node_->getPositionX(), 96);
+  EXPECT_EQ(node_->getNumberOfRunningActions(), 0u);  // done: stopped and removed
+  EXPECT_EQ(move->getTarget(), nullptr);
+
+  // Run on another node, it moves there: one place at a time.
+  Ptr<Node> other = Node::create();
+  scene_->addChild(other);
+  node_->runAction(move);
+  other->runAction(move);
+  step(64, kFrame);
+  EXPECT_FLOAT_EQ(node_->getPositionX(), 96);
+  EXPECT_FLOAT_EQ(other->getPositionX(), 64);
+  EXPECT_EQ(node_->getNumberOfRunningActions(), 0u);
+}
+
+TEST_F(ActionsManager, ActionsAddedDuringAFrameStartOnTheNext) {
+  std::vector<uint64_t> ranAt;
+  auto frame = [] { return Director::getInstance()->getTotalFrames(); };
+  Ptr<Node> later = Node::create();  // stepped after node_
+  scene_->addChild(later);
+  Node* target = later.get();
+  node_->runAction(CallFunc::create([&] {
+    ranAt.push_back(frame());
+    // Onto a target stepped later this frame, and onto this very node.
+    target->runAction(CallFunc::create([&] { ranAt.push_back(frame()); }));
+    node_->runAction(MoveBy::create(0.0, Vec2(1, 0)));
+  }));
+  later->runAction(DelayTime::create(10.0));  // so `later` is already a target
+  step(1, kFrame);
+  ASSERT_EQ(ranAt.size(), 1u);
+  EXPECT_FLOAT_EQ(node_->getPositionX(), 0);
+  step(1, kFrame);
+  ASSERT_EQ(ranAt.size(), 2u);
+  EXPECT_EQ(ranAt[1], ranAt[0] + 1);
+  EXPECT_FLOAT_EQ(node_->getPositionX(), 1);
+}
+
+TEST_F(ActionsManager, PausedAndNotYetEnteredTargetsWait) {
+  node_->runAction(MoveBy::create(1.0, Vec2(64, 0)));
+  node_->pause();
+  step(16, kFrame);
+  EXPECT_FLOAT_EQ(node_->getPositionX(), 0);
+  node_->resume();
+  step(16, kFrame);
+  EXPECT_FLOAT_EQ(node_->getPositionX(), 16);
+
+  Ptr<Node> outside = Node::create();
+  outside->runAction(MoveBy::create(1.0, Vec2(64, 0)));
+  step(16, kFrame);
+  EXPECT_FLOAT_EQ(outside->getPositionX(), 0);
+  scene_->addChild(outside);
+  step(16, kFrame);
+  EXPECT_FLOAT_EQ(outside->getPositionX(), 16);
+}
+
+TEST_F(ActionsManager, StopsByTag) {
+  auto tagged = [](int tag) {
+    Ptr<Action> action = DelayTime::create(10.0);
+    action->setTag(tag);
+    return action;
+  };
+  Ptr<Action> first = tagged(1);
+  Ptr<Action> second = tagged(1);
+  Ptr<Action> other = tagged(2);
+  node_->runAction(first);
+  node_->runAction(other);
+  node_->runAction(second);
+  EXPECT_EQ(node_->getActionByTag(1), first.get());
+  node_->stopActionByTag(1);  // the first one only
+  EXPECT_EQ(node_->getActionByTag(1), second.get());
+  EXPECT_EQ(node_->getNumberOfRunningActions(), 2u);
+  node_->runAction(tagged(1));
+  node_->stopAllActionsByTag(1);
+  EXPECT_EQ(node_->getActionByTag(1), nullptr);
+  EXPECT_EQ(node_->getActionByTag(2), other.get());
+  EXPECT_EQ(node_->getNumberOfRunningActions(), 1u);
+  EXPECT_EQ(first->getTarget(), nullptr);  // stopped, not just forgotten
+
+  // A clone keeps the tag.
+  EXPECT_EQ(other->clone()->getTag(), 2);
+}
+
+}  // namespace
+}  // namespace engine::testing
