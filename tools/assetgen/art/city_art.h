@@ -1,0 +1,22 @@
+// The city: wall tiles and roof pieces of the buildings, the scrolling
+// skyline, the street lamps and the clouds.
+#pragma once
+
+#include <vector>
+
+#include "art/runner_art.h"
+
+namespace assetgen {
+
+inline constexpr int kTile = 64;           // base-scale tile: window height / 6
+inline constexpr int kRoofHeight = 32;     // covers the 0.47-tile strip above the walls
+inline constexpr int kSkylineWidth = 686;  // design width + 2, and its period + 2
+inline constexpr int kSkylineHeight = 224;
+
+std::vector<Frame> buildingFrames();  // "building_1..4.png", tile square, seamless
+std::vector<Frame> roofFrames();      // "roof_1..4.png", tile wide, kRoofHeight high
+Image skylineImage();                 // "background_1.png"
+Image lampImage();                    // "lamp.png"
+Image cloudImage();                   // "cloud.png"
+
+}  // namespace assetgen
