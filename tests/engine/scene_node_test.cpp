@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/actions/move_by.h"
+#include "engine/scene/layer.h"
+#include "engine/scene/node.h"
+#include "scene_fixture.h"
+
+namespace engine::testing {
+namespace {
+
+using SceneNodeTest = SceneTest;
+
+TEST_F(SceneNodeTest, BoundingBoxIncludesAnchorScaleAndRotation) {
+  struct Case {
+    const char* what;
+    Vec2 anchor;
+    Vec2 scale;
+    float rotation;
+    bool ignoreAnchor;
+    Rect expected;
+  };
+  // A 100 x 50 node at (10, 20).
+  const Case cases[] = {
+      {"lower-left anchor", {0, 0}, {1, 1}, 0, false, {10, 20, 100, 50}},
+      {"centre anchor", {0.5f, 0.5f}, {1, 1}, 0, false, {-40, -5, 100, 50}},
+      {"scaled about the anchor", {0.5f, 0.5f}, {2, 2}, 0, false, {-90, -30, 200, 100}},
+      {"uneven scale", {0.5f, 0.5f}, {2, 0.5f}, 0, false, {-90, 7.5f, 200, 25}},
+      {"quarter turn about the centre", {0.5f, 0.5f}, {1, 1}, 90, false, {-15, -30, 50, 100}},
+      {"quarter turn clockwise about the corner", {0, 0}, {1, 1}, 90, false, {10, -80, 50, 100}},
+      {"half turn about the top-right", {1, 1}, {1, 1}, 180, false, {10, 20, 100, 50}},
+      {"eighth turn",
+       {0.5f, 0.5f},
+       {1, 1},
+       45,
+       false,
+       {10 - 53.033f, 20 - 53.033f, 106.066f, 106.066f}},
+      {"anchor ignored for position", {0.5f, 0.5f}, {1, 1}, 0, true, {10, 20, 100, 50}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Ptr<Node> node = Node::create();
+    node->setContentSize(Size(100, 50));
+    node->setPosition(10, 20);
+    node->setAnchorPoint(c.anchor);
+    node->setScale(c.scale.x, c.scale.y);
+    node->setRotation(c.rotation);
+    node->setIgnoreAnchorPointForPosition(c.ignoreAnchor);
+    const Rect box = node->getBoundingBox();
+    EXPECT_NEAR(box.origin.x, c.expected.origin.x, 1e-3);
+    EXPECT_NEAR(box.origin.y, c.expected.origin.y, 1e-3);
+    EXPECT_NEAR(box.size.width, c.expected.size.width, 1e-3);
+    EXPECT_NEAR(box.size.height, c.expected.size.height, 1e-3);
+  }
+}
+
+TEST_F(SceneNodeTest, ChildPositionsCountFromTheParentsLowerLeftCorner) {
+  Ptr<Node> parent = Node::create();
+  parent->setContentSize(Size(200, 100));
+  parent->setAnchorPoint(Vec2(0.5f, 0.5f));
+  parent->setPosition(300, 300);
+  parent->setScale(2);
+  Ptr<Node> child = Node::create();
+  child->setPosition(10, 5);
+  parent->addChild(child);
+  // Parent's lower-left corner is at (300 - 200, 300 - 100) once scaled.
+  const Vec2 world = child->convertToWorldSpace(Vec2(0, 0));
+  EXPECT_FLOAT_EQ(world.x, 120);
+  EXPECT_FLOAT_EQ(world.y, 210);
+  const Vec2 back = child->convertToNodeSpace(world);
+  EXPECT_NEAR(back.x, 0, 1e-4);
+  EXPECT_NEAR(back.y, 0, 1e-4);
+}
+
+// A node that counts its per-frame steps.
+class Counter : public Node {
+ public:
+  static Ptr<Counter> create() { return Ptr<Counter>(new Counter()); }
+  void update(float) override { ++steps; }
+  int steps = 0;
+};
+
+TEST_F(SceneNodeTest, PauseAndResumeAreNotRecursive) {
+  Ptr<Counter> parent = Counter::create();
+  Ptr<Counter> child = Counter::create();
+  parent->addChild(child);
+  scene_->addChild(parent);
+  for (Counter* n : {parent.get(), child.get()}) {
+    n->scheduleUpdate();
+    n->runAction(MoveBy::create(10, Vec2(600, 0)));
+  }
+  parent->pause();
+  step(6);
+  EXPECT_EQ(parent->steps, 0);
+  EXPECT_FLOAT_EQ(parent->getPositionX(), 0);
+  EXPECT_EQ(child->steps, 6);
+  EXPECT_NEAR(child->getPositionX(), 6.0, 1e-3);  // 60 points a second
+  EXPECT_TRUE(parent->isPaused());
+  EXPECT_FALSE(child->isPaused());
+
+  parent->resume();
+  step(6);
+  EXPECT_EQ(parent->steps, 6);
+  EXPECT_NEAR(parent->getPositionX(), 6.0, 1e-3);
+}
+
+TEST_F(SceneNodeTest, HiddenNodesKeepRunning) {
+  Ptr<Counter> node = Counter::create();
+  scene_->addChild(node);
+  node->setVisible(false);
+  node->scheduleUpdate();
+  node->runAction(MoveBy::create(1, Vec2(60, 0)));
+  step(4);
+  EXPECT_EQ(node->steps, 4);
+  EXPECT_NEAR(node->getPositionX(), 4.0, 1e-3);
+}
+
+TEST_F(SceneNodeTest, ActionsAndStepsWaitUntilTheNodeEnters) {
+  Ptr<Counter> node = Counter::create();
+  node->runAction(MoveBy::create(1, Vec2(60, 0)));
+  node->scheduleUpdate();
+  step(30);
+  EXPECT_FLOAT_EQ(node->getPositionX(), 0);
+  EXPECT_EQ(node->steps, 0);
+  EXPECT_EQ(node->getNumberOfRunningActions(), 1u);
+
+  scene_->addChild(node);
+  EXPECT_TRUE(node->isRunning());
+  step(30);
+  EXPECT_NEAR(node->getPositionX(), 30.0, 1e-3);
+  EXPECT_EQ(node->steps, 30);
+}
+
+TEST_F(SceneNodeTest, LeavingFreezesAndCleanupStops) {
+  Ptr<Counter> node = Counter::create();
+  scene_->addChild(node);
+  node->scheduleUpdate();
+  node->runAction(MoveBy::create(1, Vec2(60, 0)));
+  step(2);
+  ASSERT_NEAR(node->getPositionX(), 2.0, 1e-3);
+
+  // Removed without cleanup: frozen, and it carries on when added again.
+  node->removeFromParent(false);
+  EXPECT_FALSE(node->isRunning());
+  step(5);
+  EXPECT_NEAR(node->getPositionX(), 2.0, 1e-3);
+  EXPECT_EQ(node->steps, 2);
+  scene_->addChild(node);
+  step(2);
+  EXPECT_NEAR(node->getPositionX(), 4.0, 1e-3);
+  EXPECT_EQ(node->steps, 4);
+
+  // Removed with cleanup: its actions and steps are gone for good.
+  node->removeFromParent(true);
+  EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+  scene_->addChild(node);
+  step(5);
+  EXPECT_NEAR(node->getPositionX(), 4.0, 1e-3);
+  EXPECT_EQ(node->steps, 4);
+}
+
+TEST_F(SceneNodeTest, EnterAndExitReachTheWholeSubtreeInOrder) {
+  std::vector<std::string> log;
+  class Logger : public Node {
+   public:
+    Logger(std::vector<std::string>& log, std::string name) : log_(log), name_(std::move(name)) {}
+    // Logged where the base recursion shows its order: before it on the
+    // way in, after it on the way out.
+    void onEnter() override {
+      log_.push_back("enter " + name_);
+      Node::onEnter();
+    }
+    void onExit() override {
+      Node::onExit();
+      log_.push_back("exit " + name_);
+    }
+
+   private:
+    std::vector<std::string>& log_;
+    std::string name_;
+  };
+  Ptr<Node> parent(new Logger(log, "parent"));
+  parent->addChild(Ptr<Node>(new Logger(log, "child")));
+  scene_->addChild(parent);
+  parent->removeFromParent();
+  const std::vector<std::string> expected = {"enter parent", "enter child", "exit child",
+                                             "exit parent"};
+  EXPECT_EQ(log, expected);
+}
+
+TEST_F(SceneNodeTest, TagsFindChildren) {
+  Ptr<Node> parent = Node::create();
+  Ptr<Node> a = Node::create();
+  Ptr<Node> b = Node::create();
+  parent->addChild(a, 0, 7);
+  parent->addChild(b, 0, 8);
+  EXPECT_EQ(parent->getChildByTag(8), b.get());
+  parent->removeChildByTag(7);
+  EXPECT_EQ(parent->getChildByTag(7), nullptr);
+  EXPECT_EQ(a->getParent(), nullptr);
+  EXPECT_EQ(parent->getChildrenCount(), 1u);
+  EXPECT_THROW(Node::create()->addChild(b), FatalError);  // b already has a parent
+}
+
+}  // namespace
+}  // namespace engine::testing
