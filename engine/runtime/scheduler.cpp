@@ -92,7 +92,7 @@ struct Scheduler::Impl {
     }
     step.elapsed += dt;
     // A hair of tolerance so that, say, ten steps of 1/60 s meet 1/6 s.
-    if (step.elapsed + 1e-9 >= step.interval) {
+    if (step.elapsed + 1e-6 >= step.interval) {
       const double gathered = step.elapsed;
       step.elapsed = 0;
       step.callback(static_cast<float>(gathered));

@@ -56,7 +56,7 @@ void TransitionFade::onEnter() {
 
 void TransitionFade::advance(float dt) {
   elapsed_ += dt;
-  if (elapsed_ >= duration_) finish();
+  if (elapsed_ + 1e-6 >= duration_) finish();  // a hair for float rounding
 }
 
 void TransitionFade::finish() {

@@ -149,9 +149,8 @@ TEST_F(PlistReaderTest, DoesNotExpandDeclaredEntities) {
       "<plist><array><string>&b;</string></array></plist>";
   Value out;
   std::string error;
-  if (PlistReader::parse(xml, "entities", out, error)) {
-    EXPECT_EQ(out.asValueVector().at(0).asString().find("aaaa"), std::string::npos);
-  }
+  ASSERT_TRUE(PlistReader::parse(xml, "entities", out, error)) << error;
+  EXPECT_EQ(out.asValueVector().at(0), Value("&b;"));
 }
 
 }  // namespace

@@ -36,6 +36,9 @@ class HeadlessBackend : public Backend {
   bool isAccelerometerEnabled() const { return accelerometer_; }
   bool pollEvents() override { return !quit_; }
 
+  // Moves the clock without running a frame (Director::mainLoop() then
+  // measures real time against it).
+  void advanceClock(double seconds) { clock_ += seconds; }
   // Advances the clock by dt and runs one Director frame with exactly dt.
   void stepFrame(double dt);
   void stepFrames(int count, double dt);

@@ -1,0 +1,100 @@
+// Per-frame steps: order, steps added or removed from inside a step, paused
+// targets and intervals.
+
+#include <string>
+#include <vector>
+
+#include "engine/runtime/scheduler.h"
+#include "engine/scene/scene.h"
+#include "headless_fixture.h"
+
+namespace engine {
+namespace {
+
+using Log = std::vector<std::string>;
+
+class RuntimeSchedulerTest : public testing::HeadlessTest {
+ protected:
+  void SetUp() override {
+    HeadlessTest::SetUp();
+    scene_ = Scene::create();
+    Director::getInstance()->runWithScene(scene_);
+  }
+  // A node in the running scene.
+  Node* node() {
+    Ptr<Node> n = Node::create();
+    scene_->addChild(n);
+    return n.get();
+  }
+  Scheduler& scheduler() { return *Director::getInstance()->getScheduler(); }
+  Scheduler::Callback logs(const std::string& entry) {
+    return [this, entry](float) { log_.push_back(entry); };
+  }
+
+  Ptr<Scene> scene_;
+  Log log_;
+};
+
+TEST_F(RuntimeSchedulerTest, StepsRunInRegistrationOrderAndNewOnesWaitForTheNextFrame) {
+  Node* a = node();
+  Node* b = node();
+  b->schedule(logs("b"), "b");
+  a->schedule(
+      [&](float) {
+        log_.push_back("a");
+        if (!scheduler().isScheduled("late", b)) b->schedule(logs("late"), "late");
+      },
+      "a");
+  step();
+  EXPECT_EQ(log_, (Log{"b", "a"}));
+  log_.clear();
+  step();
+  EXPECT_EQ(log_, (Log{"b", "a", "late"}));
+}
+
+TEST_F(RuntimeSchedulerTest, AStepMayUnscheduleItselfAndOthersDuringTheFrame) {
+  Node* a = node();
+  Node* b = node();
+  Node* c = node();
+  a->schedule(
+      [&](float) {
+        log_.push_back("a");
+        a->unschedule("a");
+        c->unscheduleAllCallbacks();  // c has not run yet this frame, and now never will
+      },
+      "a");
+  b->schedule(logs("b"), "b");
+  c->schedule(logs("c"), "c");
+  step(3);
+  EXPECT_EQ(log_, (Log{"a", "b", "b", "b"}));
+  EXPECT_FALSE(scheduler().isScheduled("a", a));
+}
+
+TEST_F(RuntimeSchedulerTest, PausedAndNotRunningTargetsAreSkipped) {
+  Node* paused = node();
+  paused->schedule(logs("paused"), "k");
+  paused->pause();
+  Ptr<Node> outside = Node::create();  // never added to the scene
+  outside->schedule(logs("outside"), "k");
+  Node* running = node();
+  running->schedule(logs("running"), "k");
+  step();
+  EXPECT_EQ(log_, (Log{"running"}));
+  paused->resume();
+  scene_->addChild(outside);
+  log_.clear();
+  step();
+  EXPECT_EQ(log_, (Log{"paused", "outside", "running"}));
+}
+
+TEST_F(RuntimeSchedulerTest, IntervalStepRunsOnceTheIntervalHasGatheredWithTheGatheredTime) {
+  std::vector<float> calls;
+  node()->schedule([&](float dt) { calls.push_back(dt); }, "slow", 0.1f);
+  step(12, 1.0 / 60.0);  // 0.1 s is six frames
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_NEAR(calls[0], 0.1f, 1e-5);
+  EXPECT_NEAR(calls[1], 0.1f, 1e-5);
+}
+
+}  // namespace
+}  // namespace engine
