@@ -45,8 +45,10 @@ ValueMap validLevel(int trigger) {
                    {"Widths", Value(ints("Widths", 2, {0, 5, 0}))},
                    {"Heights", Value(ints("Heights", 0, {10, 8, 8, 4, 2}))},
                    {"Coins", Value(ints("Coins", 0, {10, 6, 5, 3}))}};
-  return ValueMap{{"Player", Value(player)},     {"Enemies", Value(enemies)},
-                  {"PowerUps", Value(powerUps)}, {"Terrain", Value(terrain)},
+  return ValueMap{{"Player", Value(player)},
+                  {"Enemies", Value(enemies)},
+                  {"PowerUps", Value(powerUps)},
+                  {"Terrain", Value(terrain)},
                   {"PointsTrigger", Value(trigger)}};
 }
 
@@ -215,8 +217,7 @@ TEST_F(BalanceTest, RefusesAMissingFileAnEmptyRootAndAFileThatIsNoList) {
     }
     return "";
   };
-  EXPECT_NE(messageOf((dir_ / "balance.plist").string()).find("balance.plist"),
-            std::string::npos);
+  EXPECT_NE(messageOf((dir_ / "balance.plist").string()).find("balance.plist"), std::string::npos);
 
   const std::string empty = write("empty.plist", R"(<?xml version="1.0"?>
 <plist version="1.0"><array/></plist>)");
