@@ -77,7 +77,8 @@ TEST_F(SceneDrawTest, DrawCallsBreakOnTextureOrBlendChange) {
 TEST_F(SceneDrawTest, ColourLayersAndGradients) {
   Ptr<LayerColor> plain = LayerColor::create(Color4B(10, 20, 30, 40));
   EXPECT_EQ(plain->getContentSize(), Size(1366, 768));
-  for (const Vertex& v : drawOf(plain).quads().at(0).corners)
+  const DrawList plainDraw = drawOf(plain);
+  for (const Vertex& v : plainDraw.quads().at(0).corners)
     EXPECT_EQ(v.color, Color4B(10, 20, 30, 40));
 
   Ptr<LayerGradient> gradient =
