@@ -10,6 +10,7 @@
 namespace engine {
 class Action;
 class Label;
+class Node;
 }  // namespace engine
 
 class Block;
@@ -36,6 +37,9 @@ class PowerUp;
 class Terrain : public engine::Sprite {
  public:
   static constexpr int kBlockPoolSize = 20;
+  static constexpr int kCoinPoolSize = 50;
+  static constexpr int kMaxCoinsPlaced = 40;  // coins in `coins` at most
+  static constexpr int kPowerUpPoolSize = 6;
 
   // A terrain showing "blank.png", set up with its flat stretch; null on
   // failure.
@@ -89,7 +93,43 @@ class Terrain : public engine::Sprite {
   // when it had crashed before).
   bool checkCollision(Player* player);
 
+  // --- Coins.
+  // The 50 coins, children of the terrain; coinWidth from the last one.
+  void createCoinsPool();
+  // Places the coin row for a newly laid-out block (the last of the row):
+  // nothing before the run starts; otherwise one pattern entry decides. A
+  // gap continues the last row over a building, if there is one. At most
+  // 40 coins are placed at once.
+  void positionCoins(Block* block);
+  // The runner collects at most one coin per frame: the coin hides, a
+  // points label rises from it. Returns the coins collected, 0 or 1.
+  int checkCoinsCollision(Player* player);
+  // End of a points label's rise: hidden, fully opaque again.
+  void finishPointsAnimation(engine::Node* node);
+
+  // --- Power-ups.
+  // The 6 power-ups, children of the terrain.
+  void createPowerUpPool();
+  // Puts a power-up of a kind other than the runner's form over the last
+  // block of the row, unless one is in play (picked up or not). When the
+  // kind list holds no other kind, nothing is deployed this time.
+  void deployPowerUp(Player* player);
+  // A pickup transforms the runner (and stops its fall); true when one
+  // happened this frame.
+  bool checkPowerUpCollision(Player* player);
+
   // Read-outs for tests and tools.
+  const std::vector<Coin*>& getCoinPool() const { return coinPool; }
+  int getCoinPoolIndex() const { return coinPoolIndex; }
+  const std::vector<Coin*>& getCoins() const { return coins; }
+  float getCoinWidth() const { return coinWidth; }
+  int getLastCoinRow() const { return lastCoinRow; }
+  float getCoinRowY() const { return coinRowY; }
+  int getLabelIndex() const { return labelIndex; }
+  float getLabelOffsetY() const { return labelOffsetY; }
+  const std::vector<PowerUp*>& getPowerUpPool() const { return powerUpPool; }
+  int getPowerUpPoolIndex() const { return powerUpPoolIndex; }
+  const std::vector<PowerUp*>& getPowerUps() const { return powerUps; }
   const std::vector<Block*>& getBlockPool() const { return blockPool; }
   int getBlockPoolIndex() const { return blockPoolIndex; }
   int getLastHeight() const { return lastHeight; }
@@ -128,19 +168,19 @@ class Terrain : public engine::Sprite {
   float scrolledDistance = 0.0f;  // points since the last widening
   int maxGapWidth = 2;            // divisor of the gap-width draw, 2 to 4
   // Power-ups and coins: children of the terrain, filled by their pools.
-  std::vector<PowerUp*> powerUpPool;
-  int powerUpPoolIndex = 0;
-  std::vector<PowerUp*> powerUps;  // in play, oldest first
-  std::vector<Coin*> coinPool;
-  int coinPoolIndex = 0;
-  std::vector<Coin*> coins;  // placed and not yet scrolled away, oldest first
-  float coinWidth = 0.0f;
-  int lastCoinRow = 2;                     // 2 = the last explicit row was low, 3 = high
-  float coinRowY = 0.0f;                   // y of the last coin row over a building; 0 = none
+  std::vector<PowerUp*> powerUpPool;  // all 6, children, in creation order
+  int powerUpPoolIndex = 0;           // next pool entry; wraps from 6 to 0
+  std::vector<PowerUp*> powerUps;     // in play (picked up or not), oldest first; at most 1
+  std::vector<Coin*> coinPool;        // all 50, children, in creation order
+  int coinPoolIndex = 0;              // next pool entry; wraps from 50 to 0
+  std::vector<Coin*> coins;           // placed and not yet scrolled away, oldest first; at most 40
+  float coinWidth = 0.0f;             // points: the last pool coin's width
+  int lastCoinRow = 2;                // 2 = the last explicit row was low, 3 = high
+  float coinRowY = 0.0f;              // y of the last coin row over a building; 0 = none
   engine::Ptr<engine::Action> pointsMove;  // points label rise
   engine::Ptr<engine::Action> pointsFade;  // points label fade
-  int labelIndex = 0;
-  float labelOffsetY = 0.0f;
-  bool startTerrain = false;  // generate from the patterns (true) or the flat stretch
+  int labelIndex = 0;                      // next label of labelsReference; wraps at its size
+  float labelOffsetY = 0.0f;               // vertical correction of the last label placed
+  bool startTerrain = false;               // generate from the patterns (true) or the flat stretch
   std::vector<engine::Label*> labelsReference;  // lent by the game layer
 };
