@@ -34,6 +34,32 @@ engine::Ptr<engine::Animate> sheetAnimation(const char* format, int count, float
   return engine::Animate::create(engine::Animation::createWithSpriteFrames(frames, delay, loops));
 }
 
+// A tagged animation, built as sheetAnimation does.
+engine::Ptr<engine::Action> taggedAnimation(const char* format, int count, float delay,
+                                            uint32_t loops) {
+  engine::Ptr<engine::Animate> animation = sheetAnimation(format, count, delay, loops);
+  animation->setTag(Player::kAnimationTag);
+  return animation;
+}
+
+// A single picture of the sheet; fatal when missing.
+engine::Ptr<engine::SpriteFrame> sheetFrame(const char* name) {
+  engine::SpriteFrame* frame = engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
+  if (!frame) ENGINE_FATAL(std::string("sprite frame not in the cache: ") + name);
+  return frame;
+}
+
+// The float sounds, made once so that playing one never builds a string.
+const std::string kMarioFloatSound = "Sounds/sfx_mario_jump2.wav";
+const std::string kKirbyFloatSound = "Sounds/openUmbrella.wav";
+const std::string kSonicFloatSound = "Sounds/sfx_sonic_attack.wav";
+const std::string kRyuFloatSound = "Sounds/sfx_ryu_tatsumaki.wav";
+const std::string kRyuSpinSound = "Sounds/sfx_ryu_tatsumaki_woosh.wav";
+const std::string kSamusSpinSound = "Sounds/sfx_samus_screw.wav";
+
+constexpr uint32_t kEndless = engine::Animation::kEndless;
+constexpr float kRunDelay = 0.05625f;  // seconds per frame of every run loop
+
 }  // namespace
 
 Player::Player() {
@@ -81,9 +107,53 @@ void Player::initPlayer() {
   combo = 0;
   comboUsed = 0;
 
-  normalRun = sheetAnimation("NormalCorre%i.png", 8, 0.05625f, engine::Animation::kEndless);
-  normalRun->setTag(kAnimationTag);
+  iniciarAnimaciones();
 
+  engine::Ptr<engine::Sprite> puffSprite = engine::Sprite::createWithSpriteFrameName("puff_1.png");
+  puffSprite->setVisible(false);
+  addChild(puffSprite, 2);
+  puff = puffSprite.get();
+
+  playNormal(1);
+}
+
+void Player::iniciarAnimaciones() {
+  normalRun = taggedAnimation("NormalCorre%i.png", 8, kRunDelay, kEndless);
+  marioRun = taggedAnimation("MarioCorre%i.png", 8, kRunDelay, kEndless);
+  kirbyRun = taggedAnimation("KirbyCorre%i.png", 8, kRunDelay, kEndless);
+
+  std::vector<engine::Ptr<engine::SpriteFrame>> toFloat = {sheetFrame("KirbySalta.png"),
+                                                           sheetFrame("KirbySaltaToFlota1.png"),
+                                                           sheetFrame("KirbySaltaToFlota2.png")};
+  engine::Ptr<engine::Animate> kirbyToFloatAnimate =
+      engine::Animate::create(engine::Animation::createWithSpriteFrames(toFloat, 1.0f / 15.0f, 1));
+  kirbyToFloatAnimate->setTag(kAnimationTag);
+  kirbyToFloat = kirbyToFloatAnimate;
+  engine::Ptr<engine::Animate> kirbyFloatAnimate =
+      sheetAnimation("KirbyFlota%i.png", 4, 0.0625f, kEndless);
+  kirbyFloatAnimate->setTag(kAnimationTag);
+  kirbyFloat = kirbyFloatAnimate;
+  // The umbrella sequences share their parts with kirbyToFloat and kirbyRun.
+  kirbyOpen = engine::Sequence::create({kirbyToFloatAnimate.get(), kirbyFloatAnimate.get()});
+  kirbyOpen->setTag(kAnimationTag);
+  engine::Ptr<engine::FiniteTimeAction> closing =
+      engine::actionCast<engine::FiniteTimeAction>(kirbyToFloat->reverse());
+  engine::Ptr<engine::FiniteTimeAction> runAgain =
+      engine::actionCast<engine::FiniteTimeAction>(kirbyRun);
+  kirbyClose = engine::Sequence::create({closing.get(), runAgain.get()});
+  kirbyClose->setTag(kAnimationTag);
+
+  sonicRun = taggedAnimation("SonicCorre%i.png", 8, kRunDelay, kEndless);
+  sonicJump = taggedAnimation("SonicSalta%i.png", 3, 1.0f / 15.0f, kEndless);
+  sonicFloat = taggedAnimation("SonicFlota%i.png", 3, 1.0f / 30.0f, kEndless);
+  ryuRun = taggedAnimation("RyuCorre%i.png", 8, kRunDelay, kEndless);
+  ryuJump1 = taggedAnimation("RyuSalta1_%i.png", 3, 0.1f, 1);
+  ryuJump2 = taggedAnimation("RyuSalta2_%i.png", 2, 0.15f, 1);
+  ryuFloat = taggedAnimation("RyuFlota%i.png", 8, 0.03125f, kEndless);
+  samusRun = taggedAnimation("SamusCorre%i.png", 8, kRunDelay, kEndless);
+  samusJump = taggedAnimation("SamusSalta%i.png", 6, 1.0f / 30.0f, kEndless);
+
+  // The blink: four pulses of 0.5 s, then collidable and opaque again.
   engine::Ptr<engine::Sequence> pulse = engine::Sequence::create(
       {engine::FadeTo::create(0.25, 110), engine::FadeTo::create(0.25, 255)});
   flashAction = engine::Sequence::create(
@@ -92,12 +162,10 @@ void Player::initPlayer() {
 
   puffAnimation = sheetAnimation("puff_%i.png", 6, 1.0f / 12.0f, 1);
 
-  engine::Ptr<engine::Sprite> puffSprite = engine::Sprite::createWithSpriteFrameName("puff_1.png");
-  puffSprite->setVisible(false);
-  addChild(puffSprite, 2);
-  puff = puffSprite.get();
-
-  playNormal(1);
+  normalJumpFrame = sheetFrame("NormalSalta.png");
+  marioJumpFrame = sheetFrame("MarioSalta1.png");
+  marioFloatFrame = sheetFrame("MarioSalta2.png");
+  kirbyJumpFrame = sheetFrame("KirbySalta.png");
 }
 
 void Player::update(float dt) {
@@ -158,8 +226,7 @@ void Player::update(float dt) {
     if (character == Character::RYU) vector.x += 15.0f * heightFactor * r;
     if (vector.y > jumpForce) {
       jumping = false;
-      // The rising form's top-of-jump pictures join here with the guest
-      // forms.
+      if (character == Character::RYU) playRyu(3);  // top of the uppercut
     }
   }
 
@@ -216,21 +283,86 @@ void Player::setFloating(bool value) {
 }
 
 void Player::floatStartEffects() {
-  // The plain form never floats and shows nothing; the guest forms' float
-  // sounds and pictures join here with those forms.
+  engine::Audio* audio = engine::Audio::getInstance();
+  switch (character) {
+    case Character::NORMAL:  // never floats
+      break;
+    case Character::MARIO:
+      audio->playEffect(kMarioFloatSound);
+      playMario(3);
+      break;
+    case Character::KIRBY:
+      audio->playEffect(kKirbyFloatSound);
+      playKirby(3);
+      break;
+    case Character::SONIC:
+      audio->playEffect(kSonicFloatSound);
+      playSonic(3);
+      break;
+    case Character::RYU:
+      audio->playEffect(kRyuFloatSound);
+      audio->playEffect(kRyuSpinSound, true);  // until the float ends
+      playRyu(4);
+      break;
+    case Character::SAMUS:
+      // Every spin in the air starts its sound afresh.
+      audio->stopAllEffects();
+      audio->playEffect(kSamusSpinSound);
+      playSamus(2);
+      break;
+  }
 }
 
 void Player::floatEndEffects() {
-  if (character == Character::NORMAL) playNormal(1);
-  // The guest forms' end-of-float pictures join here with those forms.
+  switch (character) {
+    case Character::NORMAL:
+      playNormal(1);
+      break;
+    case Character::MARIO:
+      playMario(1);
+      break;
+    case Character::KIRBY:
+      playKirby(4);  // closes the umbrella, then runs on, even in the air
+      break;
+    case Character::SONIC:
+      playSonic(1);
+      break;
+    case Character::RYU:
+      playRyu(1);
+      break;
+    case Character::SAMUS:
+      playSamus(2);
+      break;
+  }
+}
+
+void Player::bounceEffects() {
+  switch (character) {
+    case Character::NORMAL:  // keeps the frame it shows
+      break;
+    case Character::MARIO:
+      playMario(2);
+      break;
+    case Character::KIRBY:
+      playKirby(2);
+      break;
+    case Character::SONIC:
+      playSonic(2);
+      break;
+    case Character::RYU:
+      playRyu(3);
+      break;
+    case Character::SAMUS:
+      playSamus(2);
+      break;
+  }
 }
 
 void Player::aplicarSalto() {
   floatUsed = false;
   floating = false;
   stopAllActions();
-  // The plain form keeps the frame it shows; the guest forms' jump pictures
-  // join here with those forms.
+  bounceEffects();
   if (vector.y < -1.15f * jumpForce) {
     vector = engine::Vec2(vector.x, -vector.y);
   } else {
@@ -291,19 +423,157 @@ void Player::finishPulse(engine::Node* /*node*/) {
   setOpacity(255);
 }
 
+void Player::runPhase(engine::Action* action) {
+  stopAllActions();
+  runAction(action);
+}
+
+void Player::showPhase(engine::SpriteFrame* frame) {
+  stopAllActions();
+  setSpriteFrame(frame);
+}
+
 void Player::playNormal(int phase) {
   stopAllActionsByTag(kAnimationTag);  // a blink under way survives
   if (phase == 1) {
     runAction(normalRun);
   } else if (phase == 2) {
-    setSpriteFrame("NormalSalta.png");
+    setSpriteFrame(normalJumpFrame.get());
+  }
+}
+
+void Player::playMario(int phase) {
+  switch (phase) {
+    case 1:
+      runPhase(marioRun);
+      break;
+    case 2:
+      showPhase(marioJumpFrame);
+      break;
+    case 3:
+      showPhase(marioFloatFrame);
+      break;
+    default:
+      stopAllActions();
+      break;
+  }
+}
+
+void Player::playKirby(int phase) {
+  switch (phase) {
+    case 1:
+      runPhase(kirbyRun);
+      break;
+    case 2:
+      showPhase(kirbyJumpFrame);
+      break;
+    case 3:
+      runPhase(kirbyOpen);
+      break;
+    case 4:
+      runPhase(kirbyClose);
+      break;
+    default:
+      stopAllActions();
+      break;
+  }
+}
+
+void Player::playSonic(int phase) {
+  switch (phase) {
+    case 1:
+      runPhase(sonicRun);
+      break;
+    case 2:
+      runPhase(sonicJump);
+      break;
+    case 3:
+      runPhase(sonicFloat);
+      break;
+    default:
+      stopAllActions();
+      break;
+  }
+}
+
+void Player::playRyu(int phase) {
+  switch (phase) {
+    case 1:
+      runPhase(ryuRun);
+      break;
+    case 2:
+      runPhase(ryuJump1);
+      break;
+    case 3:
+      runPhase(ryuJump2);
+      break;
+    case 4:
+      runPhase(ryuFloat);
+      break;
+    default:
+      stopAllActions();
+      break;
+  }
+}
+
+void Player::playSamus(int phase) {
+  switch (phase) {
+    case 1:
+      runPhase(samusRun);
+      break;
+    case 2:
+      runPhase(samusJump);
+      break;
+    default:
+      stopAllActions();
+      break;
+  }
+}
+
+void Player::enterForm(Character form, int floatLimit, int how) {
+  setColisionable(true);
+  setMaxFloating(floatLimit);
+  setCharacter(form);
+  setOpacity(255);
+  if (how != 1) {
+    // A power-up in mid-air: the new form may float again in this airtime.
+    floatUsed = false;
+    floating = false;
+    stopAllActions();
   }
 }
 
 void Player::charNormal(int /*how*/) {
+  // Losing a form: the float flags stay as they are and clear on landing.
   setColisionable(true);
   setMaxFloating(-1);
   setCharacter(Character::NORMAL);
   setOpacity(255);
   playNormal(1);
+}
+
+void Player::charMario(int how) {
+  enterForm(Character::MARIO, 1, how);
+  playMario(1);
+}
+
+void Player::charKirby(int how) {
+  enterForm(Character::KIRBY, 10, how);
+  playKirby(1);
+}
+
+void Player::charSonic(int how) {
+  enterForm(Character::SONIC, 1, how);
+  playSonic(1);
+}
+
+void Player::charRyu(int how) {
+  enterForm(Character::RYU, 10, how);
+  playRyu(1);
+}
+
+void Player::charSamus(int how) {
+  enterForm(Character::SAMUS, 1, how);
+  setSamuseando(true);
+  playSamus(2);  // enters spinning
 }

@@ -11,6 +11,7 @@ namespace engine {
 class Action;
 class Node;
 class Sprite;
+class SpriteFrame;
 }  // namespace engine
 
 // The runner's motion state.
@@ -42,10 +43,11 @@ enum class Character : int32_t {
 // Speeds are in points per nominal frame (1/60 s) and scale with the
 // settings value "ScreenHeightFactor" (hf), read once at construction.
 //
-// The plain form (NORMAL) has its pictures here; the guest forms' pictures,
-// sounds and char operations join this class with the power-ups. Their float
-// motion is already here: setCharacter() and setFloating() give every form
-// its float.
+// Six forms: the plain runner and five guest forms, each with its own
+// pictures, sounds and move in the air. The play operations (playNormal ...
+// playSamus) switch the pictures of a phase of movement; the char operations
+// (charNormal ... charSamus) enter a form. Every animation is built once in
+// initPlayer and run again and again for the life of the runner.
 class Player : public GameSprite {
  public:
   // Null if the picture "NormalCorre1.png" is not in the sprite-frame cache.
@@ -126,13 +128,27 @@ class Player : public GameSprite {
   // End of the blink: collidable again, fully opaque.
   void finishPulse(engine::Node* node);
 
-  // --- Pictures of the plain form. Phase 1 runs, phase 2 shows the jump
-  // picture; other phases only stop the animations. Stops only the
-  // animations (tag 1), so a blink survives.
+  // --- Pictures by phase of movement: 1 runs, 2 jumps, 3 and 4 are the
+  // form's float and top-of-jump pictures; a phase the form does not have
+  // only stops. playNormal stops only the animations (tag 1), so a blink
+  // under way survives; the others stop all of the runner's actions.
   void playNormal(int phase);
-  // Turns the runner into the plain form. The argument is ignored (callers
-  // pass 1); the float flags are left as they are.
+  void playMario(int phase);
+  void playKirby(int phase);
+  void playSonic(int phase);
+  void playRyu(int phase);
+  void playSamus(int phase);
+
+  // --- Entering a form: collidable, the form's float limit, full opacity,
+  // then its run (SAMUS: its spin). A `how` other than 1 (a power-up passes
+  // 2) also clears the float flags and stops all actions, which ends a
+  // blink; charNormal ignores `how` and never touches the float flags.
   void charNormal(int how);
+  void charMario(int how);
+  void charKirby(int how);
+  void charSonic(int how);
+  void charRyu(int how);
+  void charSamus(int how);
 
   // --- Read-outs of the motion model (tests, tools).
   float getHeightFactor() const { return heightFactor; }
@@ -155,9 +171,20 @@ class Player : public GameSprite {
   Player();
 
  private:
-  // The form's pictures at the start and the end of a float.
+  // Builds every animation, the blink and the puff animation, in that
+  // order, from the frames of the sprite-frame cache.
+  void iniciarAnimaciones();
+  // The form's sound and pictures at the start and the end of a float.
   void floatStartEffects();
   void floatEndEffects();
+  // The form's picture after a stomp bounce (the plain form keeps its own).
+  void bounceEffects();
+  // Steps 1 to 5 of entering a form; `how` other than 1 clears the float
+  // flags and stops all actions.
+  void enterForm(Character form, int floatLimit, int how);
+  // Stops all of the runner's actions and shows a phase's action or picture.
+  void runPhase(engine::Action* action);
+  void showPhase(engine::SpriteFrame* frame);
 
   float frameTime = 1.0f / 60.0f;  // nominal frame, seconds
   float frameRatio = 1.0f;         // dt / frameTime of the last step
@@ -167,10 +194,32 @@ class Player : public GameSprite {
   float terminalSpeed = 0.0f;      // 70 × hf: fastest fall
   float acceleration = 0.0f;       // 0.05 × hf per nominal frame
 
-  // Retained actions, built once by initPlayer.
-  engine::Ptr<engine::Action> normalRun;      // endless run loop, tag 1
+  // Retained actions, built once by initPlayer (iniciarAnimaciones) and
+  // released with the runner. Tag 1 on all but the blink and the puff.
+  engine::Ptr<engine::Action> normalRun;      // endless run loop
+  engine::Ptr<engine::Action> marioRun;       // endless run loop
+  engine::Ptr<engine::Action> kirbyRun;       // endless run loop
+  engine::Ptr<engine::Action> kirbyToFloat;   // jump to open umbrella, once
+  engine::Ptr<engine::Action> kirbyFloat;     // endless umbrella loop
+  engine::Ptr<engine::Action> kirbyOpen;      // kirbyToFloat, then kirbyFloat
+  engine::Ptr<engine::Action> kirbyClose;     // kirbyToFloat reversed, then kirbyRun
+  engine::Ptr<engine::Action> sonicRun;       // endless run loop
+  engine::Ptr<engine::Action> sonicJump;      // endless rolling ball
+  engine::Ptr<engine::Action> sonicFloat;     // endless dash
+  engine::Ptr<engine::Action> ryuRun;         // endless run loop
+  engine::Ptr<engine::Action> ryuJump1;       // rising uppercut, once
+  engine::Ptr<engine::Action> ryuJump2;       // top of the uppercut, once
+  engine::Ptr<engine::Action> ryuFloat;       // endless spinning kick
+  engine::Ptr<engine::Action> samusRun;       // endless run loop
+  engine::Ptr<engine::Action> samusJump;      // endless spin
   engine::Ptr<engine::Action> flashAction;    // 2 s blink, then finishPulse
   engine::Ptr<engine::Action> puffAnimation;  // the puff, once, 0.5 s
+
+  // The single pictures of the jump phases, looked up once.
+  engine::Ptr<engine::SpriteFrame> normalJumpFrame;  // "NormalSalta.png"
+  engine::Ptr<engine::SpriteFrame> marioJumpFrame;   // "MarioSalta1.png"
+  engine::Ptr<engine::SpriteFrame> marioFloatFrame;  // "MarioSalta2.png"
+  engine::Ptr<engine::SpriteFrame> kirbyJumpFrame;   // "KirbySalta.png"
 
   float currentSpeed = 0.0f;       // forward speed now
   int maxFloating = 2;             // whole seconds a float may last
@@ -186,10 +235,10 @@ class Player : public GameSprite {
   bool floating = false;
   bool jumping = false;  // jump impulse applied while the touch is held
   float maxSpeed = 0.0f;
-  bool colisionable = true;        // the enemy collision considers the runner
-  int combo = 0;                   // enemies chained since the last landing
-  int comboUsed = 0;               // score multiplier of the chain
-  bool actualizarPuntaje = false;  // whether the next kill raises comboUsed
-  bool samuseando = false;         // the SAMUS spin attack is on
-  bool overEnd = false;            // a SAMUS runner flew too high (game layer)
+  bool colisionable = true;       // the enemy collision considers the runner
+  int combo = 0;                  // enemies chained since the last landing
+  int comboUsed = 0;              // score multiplier of the chain
+  bool actualizarPuntaje = true;  // whether the next kill raises comboUsed
+  bool samuseando = false;        // the SAMUS spin attack is on
+  bool overEnd = false;           // a SAMUS runner flew too high (game layer)
 };
