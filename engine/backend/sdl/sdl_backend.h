@@ -63,6 +63,7 @@ class SdlBackend : public Backend {
   bool isOpen() const { return renderer_ != nullptr; }
   bool isSoftwareRenderer() const { return software_; }
   const std::string& getRendererName() const { return rendererName_; }
+  SDL_Window* getWindow() const { return window_; }  // null until open()
 
   Size getFrameSize() const override { return frameSize_; }
   void setWindowTitle(const std::string& title) override;
