@@ -120,10 +120,12 @@ class EnemyManager : public engine::Sprite {
   static bool isHurtBySide(const Player* player);
   // The next lent label, cycling through the list.
   engine::Label* nextLabel();
-  // Grows or keeps the runner's multiplier and writes the label's text.
-  void applyMultiplier(Player* player, engine::Label* label);
-  // Shows the label at position and starts its rise and fade.
-  void showPointsLabel(engine::Label* label, engine::Vec2 position);
+  // Grows or keeps the runner's multiplier (comboUsed) for a kill; returns
+  // the kill's multiplier.
+  int applyMultiplier(Player* player);
+  // Writes "+N" (N = 100 × the multiplier, at least 100) on the label (may be
+  // null), shows it at position and starts its rise and fade.
+  void showPoints(engine::Label* label, int multiplier, engine::Vec2 position);
   // 0.75 when a float or a RYU jump is pushing the runner faster than its
   // running speed, else 1.
   static float speedFactor(const Player* player);
