@@ -20,6 +20,8 @@
 #include "engine/services/audio.h"
 #include "engine/services/settings.h"
 #include "game/game_layer.h"
+#include "menus/main_menu_layer.h"
+#include "menus/tutorial_layer_a1.h"
 #include "tv/tv_layer.h"
 
 engine::Ptr<LoadingLayer> LoadingLayer::create() {
@@ -39,14 +41,13 @@ engine::Ptr<engine::Scene> LoadingLayer::nextScene() {
   switch (GameApplication::getFirstSceneOverride()) {
     case GameApplication::FirstScene::GAME:
       return GameLayer::scene();
+    case GameApplication::FirstScene::TUTORIAL:
+      return TutorialLayerA1::scene();
     case GameApplication::FirstScene::DEFAULT:
     case GameApplication::FirstScene::MENU:
-    case GameApplication::FirstScene::TUTORIAL:
-      // The title screen (and through it the tutorial) is the usual next
-      // screen; until it joins the game, the loading screen opens a run.
-      return GameLayer::scene();
+      break;
   }
-  return GameLayer::scene();
+  return MainMenuLayer::scene();
 }
 
 bool LoadingLayer::init() {

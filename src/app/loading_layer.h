@@ -25,9 +25,8 @@ class LoadingLayer : public engine::Layer {
   static engine::Ptr<LoadingLayer> create();  // null when the set-up fails
   // A scene whose only child is a new loading layer.
   static engine::Ptr<engine::Scene> scene();
-  // The scene the last stage fades to: the one the host asked for, or by
-  // default the game's next screen. Until the title screen and the tutorial
-  // join the game, every choice opens a new run.
+  // The scene the last stage fades to: a new main menu, or the game or the
+  // tutorial when the host asked to start there.
   static engine::Ptr<engine::Scene> nextScene();
 
   bool init() override;
