@@ -1,9 +1,15 @@
 #include "terrain/terrain.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "engine/actions/action.h"
+#include "engine/actions/call_func_n.h"
+#include "engine/actions/fade_to.h"
+#include "engine/actions/move_by.h"
+#include "engine/actions/sequence.h"
 #include "engine/assets/sprite_frame.h"
 #include "engine/assets/sprite_frame_cache.h"
 #include "engine/assets/texture2d.h"
@@ -13,7 +19,9 @@
 #include "engine/services/audio.h"
 #include "player/player.h"
 #include "terrain/block.h"
+#include "terrain/coin.h"
 #include "terrain/patterns.h"
+#include "terrain/power_up.h"
 
 using pattern_lists::_blockHeights;
 using pattern_lists::_blockPattern;
@@ -43,8 +51,10 @@ engine::Ptr<Terrain> Terrain::create() {
 }
 
 void Terrain::initTerrain() {
-  // The coin pool and then the power-up pool are made here first, so that
-  // the blocks, added after them, draw over them.
+  // The coins and power-ups are added first, so that the blocks, added after
+  // them at the same depth, draw over them.
+  createCoinsPool();
+  createPowerUpPool();
   currentType = 1;
   gapIncreaseDistance = 5000;
   scrolledDistance = 0.0f;
@@ -65,7 +75,46 @@ void Terrain::initTerrain() {
   pattern_lists::shuffle(_coinsPatterns);
   pattern_lists::shuffle(_powerUpPatterns);
 
+  createPointsActions();
   addBlocks(0);
+}
+
+void Terrain::createPointsActions() {
+  pointsMove = engine::MoveBy::create(0.5, engine::Vec2(0.0f, screenSize.height * 0.05f));
+  pointsFade = engine::Sequence::create(
+      {engine::FadeTo::create(0.5, 0),
+       engine::CallFuncN::create([this](engine::Node* node) { finishPointsAnimation(node); })});
+  // One copy of each per label, made now so that a pickup in play
+  // allocates nothing.
+  pointsCopies.reserve(kPointsLabels);
+  while (pointsCopies.size() < kPointsLabels) addPointsCopy();
+}
+
+void Terrain::addPointsCopy() {
+  pointsCopies.push_back({pointsMove->clone(), pointsFade->clone()});
+}
+
+void Terrain::createCoinsPool() {
+  coinPoolIndex = 0;
+  coinPool.reserve(kCoinPoolSize);
+  coins.reserve(kCoinPoolSize);
+  for (int i = 0; i < kCoinPoolSize; ++i) {
+    engine::Ptr<Coin> coin = Coin::create();
+    addChild(coin);
+    coinPool.push_back(coin.get());
+  }
+  coinWidth = coinPool.back()->getWidth();
+}
+
+void Terrain::createPowerUpPool() {
+  powerUpPoolIndex = 0;
+  powerUpPool.reserve(kPowerUpPoolSize);
+  powerUps.reserve(kPowerUpPoolSize);
+  for (int i = 0; i < kPowerUpPoolSize; ++i) {
+    engine::Ptr<PowerUp> powerUp = PowerUp::create();
+    addChild(powerUp);
+    powerUpPool.push_back(powerUp.get());
+  }
 }
 
 void Terrain::initBlock(Block* block) {
@@ -131,7 +180,7 @@ void Terrain::distributeBlocks() {
   for (size_t i = 1; i < blocks.size(); ++i) {
     blocks[i]->setPositionX(blocks[i - 1]->getPositionX() + blocks[i - 1]->getWidth());
   }
-  // The coins for the block at the right end are placed here.
+  positionCoins(blocks.back());
 }
 
 float Terrain::getWidth() const {
@@ -163,17 +212,53 @@ void Terrain::move(float dx) {
     blocks.erase(blocks.begin());
     blocks.push_back(first);
     setPositionX(getPositionX() + fw);
-    // The power-ups and coins in play move fw to the left here.
+    shiftItems(fw);
     const int rest = static_cast<int>(getWidth() - fw - blocks.front()->getWidth());
     initBlock(first);
     addBlocks(rest);
   }
-  // The oldest power-up and the oldest coin that have left the screen are
-  // retired here, one of each per frame.
+  retireOffscreenItems();
+}
+
+void Terrain::shiftItems(float dx) {
+  for (auto it = powerUps.rbegin(); it != powerUps.rend(); ++it) {
+    (*it)->setPositionX((*it)->getPositionX() - dx);
+  }
+  for (auto it = coins.rbegin(); it != coins.rend(); ++it) {
+    (*it)->setPositionX((*it)->getPositionX() - dx);
+  }
+}
+
+bool Terrain::isLeftOfScreen(const engine::Sprite* item) const {
+  return getPositionX() + item->getPositionX() + item->getBoundingBox().size.width < 0.0f;
+}
+
+void Terrain::retireOffscreenItems() {
+  // Only the oldest of each list is looked at: they leave one per frame, in
+  // the order they came.
+  if (!powerUps.empty() && isLeftOfScreen(powerUps.front())) {
+    PowerUp* powerUp = powerUps.front();
+    powerUp->stopAllActions();
+    powerUp->setVisible(false);
+    powerUps.erase(powerUps.begin());
+  }
+  if (!coins.empty() && isLeftOfScreen(coins.front())) {
+    coins.front()->setVisible(false);
+    coins.erase(coins.begin());
+  }
 }
 
 void Terrain::reset() {
-  // The power-ups and coins in play are cleared here.
+  while (!powerUps.empty()) {
+    PowerUp* powerUp = powerUps.back();
+    powerUp->stopAllActions();
+    powerUp->setVisible(false);
+    powerUps.pop_back();
+  }
+  while (!coins.empty()) {
+    coins.back()->setVisible(false);
+    coins.pop_back();
+  }
   lastCoinRow = 2;
   coinRowY = 0.0f;
 
@@ -200,9 +285,18 @@ void Terrain::reset() {
   currentType = 1;
 }
 
-void Terrain::pauseTerrain(bool /*pause*/) {
-  // Blocks run no actions; the coins and power-ups in play, from the last
-  // to the first, are paused or resumed here.
+void Terrain::pauseTerrain(bool pause) {
+  // Blocks run no actions.
+  for (auto it = powerUps.rbegin(); it != powerUps.rend(); ++it) pauseItem(*it, pause);
+  for (auto it = coins.rbegin(); it != coins.rend(); ++it) pauseItem(*it, pause);
+}
+
+void Terrain::pauseItem(engine::Node* item, bool pause) {
+  if (pause) {
+    item->pause();
+  } else {
+    item->resume();
+  }
 }
 
 void Terrain::setPatternsBlocks(int groupsOf1, int groupsOf2, int groupsOf3, int groupsOf4,
@@ -303,10 +397,229 @@ bool Terrain::checkCollision(Player* player) {
       player->setState(PlayerState::RUNNING);
       player->setSamuseando(false);
       engine::Audio::getInstance()->stopAllEffects();
-      if (player->getCharacter() == Character::NORMAL) player->playNormal(1);
-      // The guest forms' run pictures join here with those forms.
+      playRunPictures(player);
     }
     player->setFloating(false);
   }
   return true;
+}
+
+void Terrain::playRunPictures(Player* player) {
+  switch (player->getCharacter()) {
+    case Character::NORMAL:
+      player->playNormal(1);
+      break;
+    case Character::MARIO:
+      player->playMario(1);
+      break;
+    case Character::KIRBY:
+      player->playKirby(1);
+      break;
+    case Character::SONIC:
+      player->playSonic(1);
+      break;
+    case Character::RYU:
+      player->playRyu(1);
+      break;
+    case Character::SAMUS:
+      player->playSamus(1);
+      break;
+  }
+}
+
+// --- Coins.
+
+void Terrain::positionCoins(Block* block) {
+  // The flat stretch before the start carries no coins and draws no pattern.
+  if (!startTerrain) return;
+  const int p = pattern_lists::next(_coinsPatterns, coinsPatternsIndex);
+  if (p == 0) {
+    coinRowY = 0.0f;
+    return;
+  }
+  const bool gap = block->getType() == 0;
+  const int n = static_cast<int>(block->getWidth() / (2.0f * coinWidth));
+  for (int i = 0; i < n; ++i) {
+    if (static_cast<int>(coins.size()) >= kMaxCoinsPlaced) continue;
+    Coin* coin = coinPool[static_cast<size_t>(coinPoolIndex)];
+    coinPoolIndex = (coinPoolIndex + 1) % kCoinPoolSize;
+    if (gap) {
+      // A gap only continues a row laid over a building.
+      if (coinRowY == 0.0f) return;
+    } else {
+      chooseCoinRow(block, p);
+    }
+    coin->setPosition(block->getPositionX() + 2.0f * coinWidth * static_cast<float>(i), coinRowY);
+    coin->setVisible(true);
+    coin->iniciarAnimaciones();
+    coins.push_back(coin);
+  }
+}
+
+void Terrain::chooseCoinRow(const Block* building, int pattern) {
+  const float roof = building->getPositionY();
+  const float tile = static_cast<float>(building->getTileHeight());
+  const float low = roof + 0.4f * tile;
+  const float high = roof + 1.4f * tile;
+  switch (pattern) {
+    case 1:  // the height of the last explicit row
+      coinRowY = lastCoinRow == 2 ? low : high;
+      break;
+    case 2:
+      coinRowY = low;
+      lastCoinRow = 2;
+      break;
+    case 3:
+      coinRowY = high;
+      lastCoinRow = 3;
+      break;
+    default:
+      break;
+  }
+}
+
+engine::Rect Terrain::pickupBox(const Player* player) {
+  const engine::Rect box = player->getBoundingBox();
+  const float w = box.size.width;
+  const float h = box.size.height;
+  // A floating SONIC is curled up: only the lower half of its picture counts.
+  const bool curled = player->getCharacter() == Character::SONIC && player->getFloating();
+  return engine::Rect(box.origin.x + 0.25f * w, box.origin.y, 0.5f * w, (curled ? 0.5f : 0.9f) * h);
+}
+
+int Terrain::checkCoinsCollision(Player* player) {
+  if (player->getState() == PlayerState::CRASHED) return 0;
+  const engine::Rect runner = pickupBox(player);
+  const engine::Vec2 origin = getPosition();
+  for (Coin* coin : coins) {
+    if (!coin->isVisible()) continue;  // already collected
+    const engine::Size size = coin->getBoundingBox().size;
+    const engine::Rect box(origin.x + coin->getPositionX(), origin.y + coin->getPositionY(),
+                           size.width, size.height);
+    if (!runner.intersectsRect(box)) continue;
+    coin->stopAllActions();
+    coin->setVisible(false);  // stays in `coins` until it scrolls away
+    engine::Audio::getInstance()->playEffect("Sounds/take_coin.wav", false, 1.0f, 0.0f, 1.0f);
+    showCoinLabel(player, coin);
+    return 1;  // one coin per frame
+  }
+  return 0;
+}
+
+void Terrain::showCoinLabel(const Player* player, const Coin* coin) {
+  // Without labels the coin still counts; it just shows no points.
+  if (labelsReference.empty()) return;
+  if (labelIndex < 0 || static_cast<size_t>(labelIndex) >= labelsReference.size()) labelIndex = 0;
+  const size_t slot = static_cast<size_t>(labelIndex);
+  engine::Label* label = labelsReference[slot];
+  labelIndex = static_cast<int>((slot + 1) % labelsReference.size());
+
+  // A runner high on the screen would hide a label placed at the coin: the
+  // label comes down by 0.8 of the runner's height above 60 % of the window.
+  labelOffsetY = (screenSize.height * 0.6f - player->getNextPosition().y) * 0.8f;
+  const float x = getPositionX() + coin->getPositionX();
+  const float y = coin->getPositionY() + (labelOffsetY < 0.0f ? labelOffsetY : 0.0f);
+  label->setPosition(x, y);
+
+  const int multiplier = player->getComboUsed();
+  char text[16];
+  std::snprintf(text, sizeof text, "+%i", multiplier < 2 ? 10 : multiplier * 10);
+  label->setString(text);
+  label->setVisible(true);
+
+  // The copies kept for this label slot; a longer list than expected gets
+  // its copies on first use.
+  while (pointsCopies.size() <= slot) addPointsCopy();
+  label->runAction(pointsCopies[slot].first.get());
+  label->runAction(pointsCopies[slot].second.get());
+}
+
+void Terrain::finishPointsAnimation(engine::Node* node) {
+  node->setVisible(false);
+  node->setOpacity(255);
+}
+
+// --- Power-ups.
+
+bool Terrain::offersOtherKind(int character) {
+  for (int kind : _powerUpPatterns) {
+    if (kind != character) return true;
+  }
+  return false;
+}
+
+void Terrain::deployPowerUp(Player* player) {
+  if (!powerUps.empty()) return;
+  const int c = static_cast<int>(player->getCharacter());
+  // A list holding only the runner's own form would never yield a kind:
+  // then no power-up comes this period, and no entry is consumed.
+  if (!offersOtherKind(c)) return;
+  int k = pattern_lists::next(_powerUpPatterns, powerUpPatternsIndex);
+  while (k == c) k = pattern_lists::next(_powerUpPatterns, powerUpPatternsIndex);
+
+  PowerUp* powerUp = powerUpPool[static_cast<size_t>(powerUpPoolIndex)];
+  powerUpPoolIndex = (powerUpPoolIndex + 1) % kPowerUpPoolSize;
+  powerUp->setPosition(powerUpPlace());
+  powerUp->setPowerUp(k);
+  powerUp->setVisible(true);
+  powerUps.push_back(powerUp);
+}
+
+engine::Vec2 Terrain::powerUpPlace() const {
+  const Block* last = blocks.back();
+  const float x = last->getPositionX() + last->getWidth() * 0.5f;
+  const float tile = static_cast<float>(last->getTileHeight());
+  if (last->getType() != 0) return engine::Vec2(x, last->getPositionY() + tile * 1.4f);
+  // Over a gap: 1.4 tiles above the building before it.
+  const float y0 = blocks.size() > 1 ? blocks[blocks.size() - 2]->getPositionY() : 0.0f;
+  if (y0 == 0.0f) return engine::Vec2(x, 5.0f * tile);
+  return engine::Vec2(x, y0 + tile * 1.4f);
+}
+
+bool Terrain::checkPowerUpCollision(Player* player) {
+  if (player->getState() == PlayerState::CRASHED) return false;
+  const engine::Rect runner = pickupBox(player);
+  const engine::Vec2 origin = getPosition();
+  for (PowerUp* powerUp : powerUps) {
+    if (!powerUp->isVisible()) continue;  // already picked up
+    const engine::Rect b = powerUp->getBoundingBox();
+    const engine::Rect box(origin.x + b.origin.x + 0.1f * b.size.width,
+                           origin.y + b.origin.y + 0.25f * b.size.height, 0.8f * b.size.width,
+                           0.75f * b.size.height);
+    if (!runner.intersectsRect(box)) continue;
+    powerUp->stopAllActions();
+    powerUp->setVisible(false);  // stays in `powerUps` until it scrolls away
+    const int k = powerUp->getType();
+    engine::Audio* audio = engine::Audio::getInstance();
+    audio->stopAllEffects();
+    audio->playEffect("Sounds/transform.wav", false, 1.0f, 0.0f, 1.0f);
+    // A fall ends at the pickup; a rise keeps its speed.
+    const engine::Vec2 v = player->getVector();
+    if (v.y < 0.0f) player->setVector(engine::Vec2(v.x, 0.0f));
+    transformRunner(player, k);
+    return true;
+  }
+  return false;
+}
+
+void Terrain::transformRunner(Player* player, int kind) {
+  switch (kind) {
+    case 1:
+      player->charMario(2);
+      break;
+    case 2:
+      player->charKirby(2);
+      break;
+    case 3:
+      player->charSonic(2);
+      break;
+    case 4:
+      player->charRyu(2);
+      break;
+    case 5:
+      player->charSamus(2);
+      break;
+    default:
+      break;
+  }
 }

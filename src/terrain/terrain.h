@@ -3,8 +3,10 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/rect.h"
 #include "engine/core/ref.h"
 #include "engine/core/size.h"
+#include "engine/core/vec2.h"
 #include "engine/scene/sprite.h"
 
 namespace engine {
@@ -40,6 +42,7 @@ class Terrain : public engine::Sprite {
   static constexpr int kCoinPoolSize = 50;
   static constexpr int kMaxCoinsPlaced = 40;  // coins in `coins` at most
   static constexpr int kPowerUpPoolSize = 6;
+  static constexpr size_t kPointsLabels = 6;  // coin labels the game layer lends
 
   // A terrain showing "blank.png", set up with its flat stretch; null on
   // failure.
@@ -183,4 +186,34 @@ class Terrain : public engine::Sprite {
   float labelOffsetY = 0.0f;               // vertical correction of the last label placed
   bool startTerrain = false;               // generate from the patterns (true) or the flat stretch
   std::vector<engine::Label*> labelsReference;  // lent by the game layer
+
+ private:
+  // pointsMove and pointsFade, and one copy of the pair per label slot.
+  void createPointsActions();
+  void addPointsCopy();
+  // Every item in play moves dx points to the left (local coordinates).
+  void shiftItems(float dx);
+  // The item lies wholly left of the screen.
+  bool isLeftOfScreen(const engine::Sprite* item) const;
+  // The oldest power-up and the oldest coin, once off the screen, leave.
+  void retireOffscreenItems();
+  static void pauseItem(engine::Node* item, bool pause);
+  // The run animation of the runner's form, restarted on landing.
+  static void playRunPictures(Player* player);
+  // Sets coinRowY (and lastCoinRow) over a building for a pattern 1-3.
+  void chooseCoinRow(const Block* building, int pattern);
+  // The runner's part that picks things up, in the terrain's parent space.
+  static engine::Rect pickupBox(const Player* player);
+  // The label over a collected coin: text, place and rise.
+  void showCoinLabel(const Player* player, const Coin* coin);
+  // _powerUpPatterns holds a kind other than the given character.
+  static bool offersOtherKind(int character);
+  // Centre of a new power-up over the last block of the row.
+  engine::Vec2 powerUpPlace() const;
+  // The char operation of a power-up kind 1-5; other kinds do nothing.
+  static void transformRunner(Player* player, int kind);
+
+  // Per label slot, the copies of pointsMove and pointsFade it runs: made
+  // ahead, so that a pickup allocates nothing; six from set-up on.
+  std::vector<std::pair<engine::Ptr<engine::Action>, engine::Ptr<engine::Action>>> pointsCopies;
 };

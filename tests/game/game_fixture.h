@@ -2,10 +2,14 @@
 
 #include <stdlib.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "engine/assets/animation.h"
+#include "engine/assets/animation_cache.h"
 #include "engine/assets/file_utils.h"
 #include "engine/assets/sprite_frame_cache.h"
 #include "engine/headless_fixture.h"
@@ -32,7 +36,8 @@ inline Resolution resolutionFor(engine::Size frame) {
 // the given size: the generated assets of the matching folder on the search
 // path, the design resolution of that row, "ScreenHeightFactor" written into
 // a fresh settings store in a temporary directory, the sprite sheet in the
-// sprite-frame cache, srand48 seeded with a fixed value, and a running scene
+// sprite-frame cache, the named animations of the loading screen in the
+// animation cache, srand48 seeded with a fixed value, and a running scene
 // to put nodes in.
 class GameTest : public engine::testing::HeadlessTest {
  protected:
@@ -57,6 +62,7 @@ class GameTest : public engine::testing::HeadlessTest {
     ASSERT_TRUE(engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(
         "sprite_sheet.plist", &error))
         << error;
+    addLoadingScreenAnimations();
     srand48(kSeed);
 
     scene_ = engine::Scene::create();
@@ -66,11 +72,67 @@ class GameTest : public engine::testing::HeadlessTest {
   void TearDown() override {
     scene_ = nullptr;
     HeadlessTest::TearDown();
+    engine::AnimationCache::getInstance()->removeAllAnimations();
     engine::SpriteFrameCache::getInstance()->removeSpriteFrames();
     engine::FileUtils::getInstance()->reset();
     engine::Settings::getInstance()->close();
     std::error_code ignored;
     std::filesystem::remove_all(dataDir_, ignored);
+  }
+
+  // The animations the loading screen puts in the cache (same frames, delays
+  // and loops), which the terrain's coins and power-ups and the enemies take.
+  static void addLoadingScreenAnimations() {
+    constexpr uint32_t kEndless = engine::Animation::kEndless;
+    struct Entry {
+      const char* name;
+      std::vector<std::string> frames;
+      float delay;
+      uint32_t loops;
+    };
+    const auto six = [](const std::string& prefix) {
+      std::vector<std::string> frames;
+      for (int i = 1; i <= 6; ++i) frames.push_back(prefix + std::to_string(i) + ".png");
+      return frames;
+    };
+    const Entry entries[] = {
+        {"Enemy1",
+         {"Enemy1Idle1.png", "Enemy1Idle2.png", "Enemy1Idle3.png", "Enemy1Idle2.png"},
+         0.0875f,
+         kEndless},
+        {"Enemy2",
+         {"Enemy2Idle1.png", "Enemy2Idle2.png", "Enemy2Idle3.png", "Enemy2Idle2.png"},
+         0.075f,
+         kEndless},
+        {"Enemy3",
+         {"Enemy3Idle1.png", "Enemy3Idle2.png", "Enemy3Idle3.png", "Enemy3Idle2.png"},
+         0.075f,
+         kEndless},
+        {"Enemy4",
+         {"Enemy4Idle1.png", "Enemy4Idle2.png", "Enemy4Idle3.png"},
+         7.0f / 60.0f,
+         kEndless},
+        {"Hit", six("hit_"), 1.0f / 30.0f, 1},
+        {"CoinLoop", {"coin_1.png", "coin_2.png", "coin_3.png"}, 2.0f / 15.0f, kEndless},
+        {"PowerUpMario", six("pup_mario_"), 0.1f, kEndless},
+        {"PowerUpKirby", six("pup_kirby_"), 0.1f, kEndless},
+        {"PowerUpSonic", six("pup_sonic_"), 0.1f, kEndless},
+        {"PowerUpRyu", six("pup_ryu_"), 0.1f, kEndless},
+        {"PowerUpSamus", six("pup_samus_"), 0.1f, kEndless},
+    };
+    engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
+    for (const Entry& entry : entries) {
+      engine::Ptr<engine::Animation> animation = engine::Animation::create();
+      for (const std::string& frameName : entry.frames) {
+        engine::SpriteFrame* frame = frames->getSpriteFrameByName(frameName);
+        ASSERT_NE(frame, nullptr) << frameName;
+        animation->addSpriteFrame(frame);
+      }
+      animation->setDelayPerUnit(entry.delay);
+      animation->setRestoreOriginalFrame(false);
+      animation->setLoops(entry.loops);
+      engine::AnimationCache::getInstance()->addAnimation(animation, entry.name);
+    }
   }
 
   Resolution resolution_;
