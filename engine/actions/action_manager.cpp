@@ -28,6 +28,10 @@ struct ActionManager::Impl {
   };
 
   std::vector<Target> targets;
+  // Entry lists of targets that ran out of actions, kept with their capacity
+  // so that a node starting an action again (a coin placed anew, a runner
+  // landing) takes one back instead of allocating.
+  std::vector<std::vector<Entry>> spareEntries;
   bool updating = false;
   bool needsSweep = false;
 
@@ -71,6 +75,11 @@ struct ActionManager::Impl {
     for (auto& target : targets) {
       std::erase_if(target.entries, [](const Entry& e) { return e.removed; });
       for (auto& entry : target.entries) entry.fresh = false;
+    }
+    for (auto& target : targets) {
+      if (target.entries.empty() && target.entries.capacity() > 0) {
+        spareEntries.push_back(std::move(target.entries));
+      }
     }
     std::erase_if(targets, [](const Target& t) { return t.entries.empty(); });
     needsSweep = false;
@@ -123,6 +132,10 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
   Impl::Target* slot = impl_->find(target);
   if (!slot) {
     impl_->targets.push_back(Impl::Target{target, {}, paused});
+    if (!impl_->spareEntries.empty()) {
+      impl_->targets.back().entries = std::move(impl_->spareEntries.back());
+      impl_->spareEntries.pop_back();
+    }
     slot = &impl_->targets.back();
   }
   slot->paused = paused;

@@ -39,6 +39,7 @@
 #include "player/player.h"
 #include "terrain/terrain.h"
 #include "tv/tv_layer.h"
+#include "tv/tv_noise.h"
 
 namespace {
 
@@ -201,7 +202,10 @@ void GameLayer::resetGame() {
     }
   }
 
-  // 11-12
+  // 11-12. A Restart from a pause taken during a hit-stop would otherwise
+  // leave the actors frozen and the puff up: the freeze is ended as its last
+  // frame ends it.
+  if (hitStop > 0.0f && !hitStopFresh) releaseHitStop();
   hitStop = 0.0f;
   hitStopFresh = true;
   shakeNow = {};
@@ -215,7 +219,7 @@ void GameLayer::resetGame() {
   applyLevel();
 
   // 14-17
-  noiseDelay = 40.0f;
+  noiseDelay = kFirstNoiseDelay;
   noiseDelayTimer = 0.0f;
   tvOk = true;
   gameOverTimer = 0.0f;
@@ -224,6 +228,11 @@ void GameLayer::resetGame() {
   countdownLabel->setScale(15.0f);
   countdownLabel->setOpacity(0);
   setNoise(false);
+  // The repair prompt goes with the static, as at a crash: a Restart during
+  // a malfunction would otherwise leave it wobbling over a clear picture,
+  // and the next malfunction would start its wobble a second time.
+  shakeLabel->stopAllActions();
+  shakeLabel->setVisible(false);
 
   // 18: the countdown. What the label still runs from an earlier countdown
   // is stopped first: a Restart taken during "GO!" would otherwise let the
@@ -272,21 +281,7 @@ void GameLayer::update(float dt) {
   }
 
   // 5: the TV malfunction counts on through a hit-stop.
-  if (tvOk) {
-    noiseDelayTimer += dt;
-    if (noiseDelayTimer > noiseDelay) {
-      noiseDelayTimer = 0.0f;
-      noiseDelay = 30.0f;
-      if (state == GameState::PLAYING) {
-        tvOk = false;
-        noisePhase = 1;
-        shakeLabel->setVisible(true);
-        shakeLabel->runAction(shakeWobble);
-      }
-    }
-  } else {
-    startNoise(dt);
-  }
+  scheduleMalfunction(dt);
 
   // 6: a hit-stop freezes everything below. It is released once the time
   // left reaches 0, so frame times that add up to exactly the freeze also
@@ -299,8 +294,7 @@ void GameLayer::update(float dt) {
     }
     hitStop -= dt;
     if (hitStop <= 0.0f) {
-      // The enemy manager joins here: enemyManager->pauseEnemies(false).
-      player->hitPausePlayer(false);
+      releaseHitStop();
       hitStop = 0.0f;
       hitStopFresh = true;
     }
@@ -338,7 +332,8 @@ void GameLayer::update(float dt) {
   // 12: collisions, unless the runner has crashed.
   if (player->getState() != PlayerState::CRASHED) {
     terrain->checkCollision(player);
-    // The landing rule and the combo timer join here with the combos.
+    applyLandingRule();
+    updateComboTimer(dt);
     // The enemies join here: n = enemyManager->checkCollision(player); n > 0
     // scores the kills, n == -5 starts a hit-stop.
     // The power-ups join here: a power-up taken starts a hit-stop.
@@ -400,6 +395,11 @@ void GameLayer::update(float dt) {
 
 void GameLayer::startHitStop() {
   hitStop = kHitStopSeconds;
+}
+
+void GameLayer::releaseHitStop() {
+  // The enemy manager joins here: enemyManager->pauseEnemies(false).
+  player->hitPausePlayer(false);
 }
 
 // ---------------------------------------------------------------------------
@@ -496,6 +496,8 @@ void GameLayer::createGameScreen() {
   engine::Ptr<engine::Sprite> hatSprite = engine::Sprite::createWithSpriteFrameName("hat.png");
   world->addChild(hatSprite, 1);
   hat = hatSprite.get();
+  hatSpin = engine::RotateBy::create(2.0, 660.0f);
+  hatJump = engine::JumpBy::create(2.0, engine::Vec2(0.0f, 10.0f), 0.8f * H, 1);
 
   // 23-24: the floating points labels, lent to the enemies and the terrain.
   pointLabels.clear();
@@ -513,7 +515,10 @@ void GameLayer::createGameScreen() {
   }
   terrain->setLabelsReference(coinLabels);
 
-  // 25: the TV static joins here, on the layer at z 2.
+  // 25: the static of a malfunction (hidden by the first reset).
+  engine::Ptr<TVNoise> noise = TVNoise::create();
+  addChild(noise, 2);
+  tvNoise = noise.get();
 
   // 26: the repair prompt and its wobble.
   shakeLabel = addLabel("font.fnt", "SHAKE\nTO FIX!", {1.0f, 0.0f}, 1.5f, kYellow, 2);
@@ -527,6 +532,9 @@ void GameLayer::createGameScreen() {
   engine::Ptr<TVLayer> frame = TVLayer::create();
   if (frame) addChild(frame, 2);
   comboExitAction = engine::MoveBy::create(0.2, engine::Vec2(0.5f * W, 0.0f));
+  comboExitCopy = comboExitAction->clone();
+  comboZoom = engine::ScaleTo::create(0.2, 1.3f);
+  comboZoomCopy = comboZoom->clone();
 
   // 28: the PAUSE button.
   auto pauseLabel = [](const engine::Color3B& color) {
@@ -747,7 +755,7 @@ void GameLayer::onAcceleration(const engine::Acceleration& sample) {
     ++shakeCount;
     shakeQuietTime = 0.0f;
   }
-  if (shakeCount >= 7) {
+  if (shakeCount >= kShakesToRepair) {
     setNoise(false);
     tvOk = true;
     shakeLabel->stopAllActions();
@@ -880,15 +888,14 @@ void GameLayer::gameOver() {
   // 7: a combo still on screen slides away; labels already moving are left.
   if (comboCountLabel->getNumberOfRunningActions() == 0) {
     comboCountLabel->runAction(comboExitAction);
-    comboLabel->runAction(comboExitAction->clone());
+    comboLabel->runAction(comboExitCopy);
   }
 
   // 8-9: the hat flies off.
   hat->setPosition(originX + 0.2f * visibleSize.width, -0.1f * visibleSize.height);
   hat->setVisible(true);
-  hat->runAction(engine::RotateBy::create(2.0, 660.0f));
-  hat->runAction(
-      engine::JumpBy::create(2.0, engine::Vec2(0.0f, 10.0f), 0.8f * visibleSize.height, 1));
+  hat->runAction(hatSpin);
+  hat->runAction(hatJump);
   audio()->playEffect(kSoundCrashing);
 }
 
@@ -954,9 +961,26 @@ void GameLayer::charRyu(engine::Ref* /*sender*/) {}
 // ---------------------------------------------------------------------------
 // TV malfunction
 
+void GameLayer::scheduleMalfunction(float dt) {
+  if (!tvOk) {
+    startNoise(dt);
+    return;
+  }
+  noiseDelayTimer += dt;
+  if (noiseDelayTimer <= noiseDelay) return;
+  noiseDelayTimer = 0.0f;
+  noiseDelay = kNextNoiseDelay;
+  // The delay also runs out during a countdown; only play breaks the set.
+  if (state != GameState::PLAYING) return;
+  tvOk = false;
+  noisePhase = 1;
+  shakeLabel->setVisible(true);
+  shakeLabel->runAction(shakeWobble);
+}
+
 void GameLayer::setNoise(bool on) {
-  // The TV static joins here: tvNoise->setVisible(on); tvNoise->setRunning(on).
-  (void)on;
+  tvNoise->setVisible(on);
+  tvNoise->setRunning(on);
 }
 
 void GameLayer::startNoise(float dt) {
@@ -1002,6 +1026,77 @@ void GameLayer::formatScore(int32_t value, char (&text)[100]) {
     format = "0%i";
   }
   std::snprintf(text, sizeof text, format, value);
+}
+
+void GameLayer::scoreKills(int32_t kills) {
+  combo += kills;
+  player->setCombo(combo);
+  // The enemy collision has already raised the runner's multiplier for them.
+  comboUsed = player->getComboUsed();
+  score += kills * comboUsed * 100;
+  if (combo > 1 && combo != lastComboShown) showCombo();
+}
+
+void GameLayer::showCombo() {
+  lastComboShown = combo;
+  comboShowing = true;
+  comboTimerArmed = false;
+  comboTimer = 0.0f;
+  player->setActualizarPuntaje(true);
+
+  char text[100];
+  std::snprintf(text, sizeof text, "%i-hit", combo);
+  comboCountLabel->setString(text);
+  comboCountLabel->stopAllActions();
+  comboLabel->stopAllActions();
+  comboCountLabel->setPosition(originX + 0.7f * visibleSize.width, 0.8f * visibleSize.height);
+  comboLabel->setPosition(originX + 0.7f * visibleSize.width, 0.725f * visibleSize.height);
+  comboCountLabel->setScale(2.34f);
+  comboLabel->setScale(2.34f);
+  comboCountLabel->runAction(comboZoom);
+  comboLabel->runAction(comboZoomCopy);
+}
+
+void GameLayer::scoreCoins(int32_t coins) {
+  const int32_t multiplier = player->getComboUsed();
+  score += multiplier < 2 ? 10 * coins : 10 * coins * multiplier;
+}
+
+void GameLayer::applyLandingRule() {
+  if (landed || player->getState() != PlayerState::RUNNING) return;
+  landed = true;
+  if (combo == 1) {
+    // A single kill in that jump: no chain, and no multiplier unless a combo
+    // is still on show.
+    combo = 0;
+    player->setCombo(0);
+    lastComboShown = 0;
+    if (!comboShowing) {
+      comboUsed = 0;
+      player->setComboUsed(0);
+      player->setActualizarPuntaje(true);
+    }
+  } else if (!comboTimerArmed) {
+    // The landing after a shown combo: its multiplier holds for a while.
+    comboTimer = kComboBonusSeconds;
+    comboTimerArmed = true;
+    player->setActualizarPuntaje(false);
+    combo = 0;
+    player->setCombo(0);
+    lastComboShown = 0;
+  }
+}
+
+void GameLayer::updateComboTimer(float dt) {
+  if (!comboTimerArmed || !comboShowing) return;
+  comboTimer -= dt;
+  if (comboTimer >= 0.0f) return;
+  comboShowing = false;
+  comboCountLabel->runAction(comboExitAction);
+  comboLabel->runAction(comboExitCopy);
+  comboUsed = combo;
+  player->setComboUsed(comboUsed);
+  player->setActualizarPuntaje(true);
 }
 
 void GameLayer::refreshScoreDisplay() {

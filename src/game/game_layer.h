@@ -66,6 +66,15 @@ class GameLayer : public engine::Layer {
   // The game scene and its layer both carry this tag; no other scene does.
   static constexpr int kTag = 1;
   static constexpr float kHitStopSeconds = 0.5f;
+  // Seconds of play after the landing that follows a shown combo during which
+  // the multiplier stays frozen.
+  static constexpr float kComboBonusSeconds = 1.75f;
+  // Seconds of play before the first malfunction of a run (countdown
+  // included), and after the start of each one.
+  static constexpr float kFirstNoiseDelay = 40.0f;
+  static constexpr float kNextNoiseDelay = 30.0f;
+  // Shakes, each within a second of the one before, that repair the set.
+  static constexpr int32_t kShakesToRepair = 7;
 
   // A scene tagged 1 whose only child is a new game layer, also tagged 1.
   static engine::Ptr<engine::Scene> scene();
@@ -130,13 +139,37 @@ class GameLayer : public engine::Layer {
   // guest form lost).
   void startHitStop();
 
+  // --- Score and combos. Steps of the per-frame step, public so that tools
+  // and tests can feed them the results of the collisions.
+  // `kills` enemies killed this frame (> 0): the chain grows, the kills score
+  // at the runner's multiplier, and a chain of two or more is shown.
+  void scoreKills(int32_t kills);
+  // `coins` taken this frame (> 0): 10 each, times the runner's multiplier
+  // once it is 2 or more.
+  void scoreCoins(int32_t coins);
+  // The first frame on a roof after a jump: a single kill ends its chain (and
+  // its multiplier, unless a combo is on show); after a shown combo the
+  // multiplier is frozen for kComboBonusSeconds.
+  void applyLandingRule();
+  // Counts down the frozen multiplier's time; at its end the combo labels
+  // slide away and the multiplier falls back.
+  void updateComboTimer(float dt);
+
   // --- TV malfunction.
+  // Shows or hides the static and starts or freezes its jitter together.
   void setNoise(bool on);
+  // One frame of the flicker while a malfunction lasts.
   void startNoise(float dt);
 
   // --- Read-outs (tests, tools, the benchmark).
   Player* getPlayer() const { return player; }
   Terrain* getTerrain() const { return terrain; }
+  EnemyManager* getEnemyManager() const { return enemyManager; }
+  TVNoise* getTvNoise() const { return tvNoise; }
+  engine::Label* getComboCountLabel() const { return comboCountLabel; }
+  engine::Label* getComboLabel() const { return comboLabel; }
+  const std::vector<engine::Label*>& getPointLabels() const { return pointLabels; }
+  const std::vector<engine::Label*>& getCoinLabels() const { return coinLabels; }
   engine::SpriteBatchNode* getWorld() const { return world; }
   engine::Label* getCountdownLabel() const { return countdownLabel; }
   engine::Label* getScoreLabel() const { return scoreLabel; }
@@ -166,9 +199,20 @@ class GameLayer : public engine::Layer {
   // Sets the score as kills and coins would (tests, tools).
   void setScore(int32_t value) { score = value; }
   bool getLanded() const { return landed; }
+  int32_t getCombo() const { return combo; }
+  int32_t getComboUsed() const { return comboUsed; }
+  int32_t getLastComboShown() const { return lastComboShown; }
+  bool getComboShowing() const { return comboShowing; }
+  bool getComboTimerArmed() const { return comboTimerArmed; }
+  float getComboTimer() const { return comboTimer; }
   int32_t getShakeCount() const { return shakeCount; }
   float getShakeQuietTime() const { return shakeQuietTime; }
   bool getTvOk() const { return tvOk; }
+  float getNoiseDelay() const { return noiseDelay; }
+  float getNoiseDelayTimer() const { return noiseDelayTimer; }
+  int32_t getNoisePhase() const { return noisePhase; }
+  float getNoiseTimer() const { return noiseTimer; }
+  engine::Audio::Handle getNoiseSoundId() const { return noiseSoundId; }
   float getFrameScale() const { return frameScale; }
 
  protected:
@@ -184,6 +228,14 @@ class GameLayer : public engine::Layer {
   void buildCountdown();
   // The score display of the per-frame step.
   void refreshScoreDisplay();
+  // Puts the combo labels up with "<combo>-hit" and zooms them in.
+  void showCombo();
+  // The TV malfunction's part of the per-frame step: the delay counted while
+  // the picture is clear, the flicker while it is not.
+  void scheduleMalfunction(float dt);
+  // Ends a hit-stop whose freeze has paused the actors: they are released
+  // and the puff is hidden.
+  void releaseHitStop();
   // The jump sound and picture of the runner's form.
   void playJumpEffects();
 
@@ -205,6 +257,9 @@ class GameLayer : public engine::Layer {
   std::array<engine::Sprite*, 4> clouds = {};
   engine::LayerGradient* skyGradient = nullptr;
   engine::Sprite* hat = nullptr;
+  // The hat's flight at a crash, made once: a 660° turn and a jump, both 2 s.
+  engine::Ptr<engine::Action> hatSpin;
+  engine::Ptr<engine::Action> hatJump;
 
   // --- Display. Nodes are children (not owning); actions are retained.
   engine::Label* scoreLabel = nullptr;
@@ -214,8 +269,14 @@ class GameLayer : public engine::Layer {
   engine::Label* comboCountLabel = nullptr;
   engine::Label* comboLabel = nullptr;
   engine::Ptr<engine::Action> comboExitAction;  // move right by W/2 in 0.2 s
-  std::vector<engine::Label*> pointLabels;      // 6, lent to the enemy manager
-  std::vector<engine::Label*> coinLabels;       // 6, lent to the terrain
+  // Copies made once with comboExitAction, so that no frame of play makes an
+  // action: comboExitAction's copy for comboLabel, and the 0.2 s zoom to 1.3
+  // of a shown combo with its copy.
+  engine::Ptr<engine::Action> comboExitCopy;
+  engine::Ptr<engine::Action> comboZoom;
+  engine::Ptr<engine::Action> comboZoomCopy;
+  std::vector<engine::Label*> pointLabels;  // 6, lent to the enemy manager
+  std::vector<engine::Label*> coinLabels;   // 6, lent to the terrain
   engine::Label* countdownLabel = nullptr;
   engine::Ptr<engine::Action> countdownFrom3;  // rebuilt at every reset
   engine::Ptr<engine::Action> countdownFrom2;
@@ -232,7 +293,7 @@ class GameLayer : public engine::Layer {
   engine::ParticleSystem* particlesRight = nullptr;
   engine::Label* shakeLabel = nullptr;
   engine::Ptr<engine::Action> shakeWobble;  // the prompt's endless wobble
-  TVNoise* tvNoise = nullptr;               // null until the static joins the game
+  TVNoise* tvNoise = nullptr;               // the static over the run; child
 
   // --- Run state.
   GameState state = GameState::COUNTDOWN;
