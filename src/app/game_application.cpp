@@ -7,10 +7,13 @@
 #include "engine/assets/file_utils.h"
 #include "engine/runtime/director.h"
 #include "engine/runtime/gl_view.h"
+#include "engine/runtime/transition_fade.h"
 #include "engine/scene/scene.h"
 #include "engine/services/audio.h"
 #include "engine/services/settings.h"
 #include "game/game_layer.h"
+#include "menus/main_menu_layer.h"
+#include "menus/tutorial_layer_a1.h"
 
 namespace {
 
@@ -108,5 +111,19 @@ void GameApplication::applicationDidEnterBackground() {
 }
 
 void GameApplication::applicationWillEnterForeground() {
-  engine::Director::getInstance()->startAnimation();
+  engine::Director* director = engine::Director::getInstance();
+  director->startAnimation();
+  // Going to the background stopped the music. A run restarts its own once
+  // it is resumed; a menu or tutorial screen starts it again here, when none
+  // is playing, as its set-up does.
+  engine::Scene* running = director->getRunningScene();
+  if (auto* fade = dynamic_cast<engine::TransitionFade*>(running)) running = fade->getInScene();
+  if (running == nullptr) return;
+  if (running->getTag() == MainMenuLayer::kTag) {
+    auto* menu = dynamic_cast<MainMenuLayer*>(running->getChildByTag(MainMenuLayer::kTag));
+    if (menu != nullptr) menu->resumeFromBackground();
+  } else if (running->getTag() == TutorialLayerA1::kTag) {
+    auto* tutorial = dynamic_cast<TutorialLayerA1*>(running->getChildByTag(TutorialLayerA1::kTag));
+    if (tutorial != nullptr) tutorial->resumeFromBackground();
+  }
 }

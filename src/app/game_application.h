@@ -43,7 +43,8 @@ class GameApplication : private engine::Application {
   bool applicationDidFinishLaunching() override;
   // Silences the sound, pauses a run in play, stops the frame loop.
   void applicationDidEnterBackground() override;
-  // Restarts the frame loop only; a paused run stays paused.
+  // Restarts the frame loop; a paused run stays paused, and a menu or
+  // tutorial screen starts its music again if none is playing.
   void applicationWillEnterForeground() override;
 
   // The engine's launch and run calls, for the host.
