@@ -2,11 +2,13 @@
 // loading screen fills the caches, then a game scene), a scripted player that
 // jumps the gaps and takes Replay after a crash, and every frame timed and
 // its heap allocations counted. A frame may allocate only when it writes a
-// beaten best score to the settings store; any other allocating frame fails
-// the benchmark.
+// beaten best score to the settings store or kills an enemy (each kill makes
+// its death flight's actions); any other allocating frame fails the
+// benchmark.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +17,7 @@
 #include "alloc_counter.h"
 #include "app/game_application.h"
 #include "bench_backend.h"
+#include "enemies/enemy_manager.h"
 #include "engine/assets/file_utils.h"
 #include "engine/runtime/director.h"
 #include "engine/scene/scene.h"
@@ -94,23 +97,36 @@ void BM_GameFrame(benchmark::State& state) {
   int64_t frames = 0;
   int64_t allocatingFrames = 0;
   int64_t bestWrites = 0;
+  int64_t killFrames = 0;
   int64_t unexplained = 0;
   uint64_t allocations = 0;
   int64_t playingFrames = 0;
+  double totalMicroseconds = 0.0;  // the frames alone, without the bot
+  double slowestMicroseconds = 0.0;
   for (auto _ : state) {
     bot.act(*g.layer);
     const int32_t bestBefore = g.layer->getBestScore();
+    // Every kill takes the next points label, so a kill moves the index.
+    const int labelBefore = g.layer->getEnemyManager()->getLabelIndex();
+    const auto started = std::chrono::steady_clock::now();
     const uint64_t before = bench::allocationCount();
     g.backend.stepFrame(kFrame);
     const uint64_t made = bench::allocationCount() - before;
+    const double microseconds =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - started)
+            .count();
+    totalMicroseconds += microseconds;
+    if (microseconds > slowestMicroseconds) slowestMicroseconds = microseconds;
     const bool wroteBest = g.layer->getBestScore() != bestBefore;
+    const bool killed = g.layer->getEnemyManager()->getLabelIndex() != labelBefore;
     ++frames;
     if (g.layer->isGamePlay()) ++playingFrames;
     if (wroteBest) ++bestWrites;
+    if (killed) ++killFrames;
     if (made > 0) {
       ++allocatingFrames;
       allocations += made;
-      if (!wroteBest && ++unexplained <= 5) {
+      if (!wroteBest && !killed && ++unexplained <= 5) {
         // Enough to find the frame again under a debugger.
         std::fprintf(stderr, "frame %lld allocated %llu times (state %d, runner state %d)\n",
                      static_cast<long long>(frames), static_cast<unsigned long long>(made),
@@ -124,17 +140,25 @@ void BM_GameFrame(benchmark::State& state) {
   state.counters["allocating_frames"] = static_cast<double>(allocatingFrames);
   state.counters["unexplained"] = static_cast<double>(unexplained);
   state.counters["best_writes"] = static_cast<double>(bestWrites);
+  state.counters["kill_frames"] = static_cast<double>(killFrames);
   state.counters["playing"] =
       benchmark::Counter(static_cast<double>(playingFrames) / static_cast<double>(frames));
   state.counters["jumps"] = bot.jumps();
   state.counters["replays"] = bot.replays();
+  // The figures, also when the check below fails and the table stays empty.
+  std::fprintf(
+      stderr,
+      "%lld frames (%.0f%% in play): %.1f us a frame on average, %.1f us the slowest; "
+      "%lld allocating frames (%llu allocations): %lld with a kill, %lld with a best-score "
+      "write, %lld with neither; %d jumps, %d replays\n",
+      static_cast<long long>(frames),
+      100.0 * static_cast<double>(playingFrames) / static_cast<double>(frames),
+      totalMicroseconds / static_cast<double>(frames), slowestMicroseconds,
+      static_cast<long long>(allocatingFrames), static_cast<unsigned long long>(allocations),
+      static_cast<long long>(killFrames), static_cast<long long>(bestWrites),
+      static_cast<long long>(unexplained), bot.jumps(), bot.replays());
   if (unexplained > 0) {
-    std::fprintf(stderr,
-                 "%lld of %lld frames allocated without a best-score write (%llu allocations in "
-                 "all allocating frames)\n",
-                 static_cast<long long>(unexplained), static_cast<long long>(frames),
-                 static_cast<unsigned long long>(allocations));
-    state.SkipWithError("a frame without a best-score write allocated");
+    state.SkipWithError("a frame without a kill or a best-score write allocated");
   }
 }
 BENCHMARK(BM_GameFrame)->Iterations(20000)->Unit(benchmark::kMicrosecond);

@@ -1,5 +1,7 @@
 #include "rooftop_bot.h"
 
+#include "enemies/enemy.h"
+#include "enemies/enemy_manager.h"
 #include "engine/backend/headless/headless_backend.h"
 #include "engine/scene/menu.h"
 #include "game/game_layer.h"
@@ -10,8 +12,10 @@
 namespace {
 // A held touch stops pushing after about nine frames; hold a little longer.
 constexpr int kHoldFrames = 12;
-// Jump when the roof ends within this many frames at the current speed.
-constexpr float kLeadFrames = 5.0f;
+// Jump when the roof ends within this many frames at the current speed: early
+// enough to clear a building one storey higher.
+constexpr float kLeadFrames = 20.0f;
+constexpr float kEnemyLeadFactor = 3.0f;
 }  // namespace
 
 RooftopBot::RooftopBot(engine::HeadlessBackend& backend, engine::Vec2 touchAt)
@@ -32,6 +36,20 @@ float RooftopBot::roofLeftAhead(GameLayer& game) {
   return -1.0f;
 }
 
+float RooftopBot::enemyAhead(GameLayer& game) {
+  Player* player = game.getPlayer();
+  EnemyManager* enemies = game.getEnemyManager();
+  const float mx = enemies->getPositionX();
+  const float front = static_cast<float>(player->right());
+  float nearest = -1.0f;
+  for (Enemy* enemy : enemies->getActiveEnemies()) {
+    if (!enemy->getColisionable()) continue;
+    const float gap = mx + static_cast<float>(enemy->left()) - front;
+    if (gap >= 0.0f && (nearest < 0.0f || gap < nearest)) nearest = gap;
+  }
+  return nearest;
+}
+
 void RooftopBot::act(GameLayer& game) {
   if (game.getState() == GameState::GAME_OVER) {
     if (game.getGameOverMenu()->isVisible()) {
@@ -50,8 +68,11 @@ void RooftopBot::act(GameLayer& game) {
   if (!game.isGamePlay() || game.getPaused() || game.getHitStop() > 0.0f) return;
   Player* player = game.getPlayer();
   if (player->getState() != PlayerState::RUNNING) return;
+  const float lead = kLeadFrames * player->getVector().x;
   const float ahead = roofLeftAhead(game);
-  if (ahead >= 0.0f && ahead < kLeadFrames * player->getVector().x) {
+  const float enemy = enemyAhead(game);
+  // An enemy is jumped a little earlier, so that the runner comes down on it.
+  if ((ahead >= 0.0f && ahead < lead) || (enemy >= 0.0f && enemy < kEnemyLeadFactor * lead)) {
     backend_.touchDown(1, touchAt_);
     touching_ = true;
     holdFrames_ = kHoldFrames;

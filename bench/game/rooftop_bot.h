@@ -9,7 +9,8 @@ class GameLayer;
 
 // A scripted player for long headless runs: it holds a touch for a full jump
 // whenever the runner, standing on a roof, comes within a few frames of the
-// roof's end, and takes Replay as soon as the game-over panel is up. It
+// roof's end or of an enemy, and takes Replay as soon as the game-over panel
+// is up. It
 // decides from the terrain ahead only, never from random draws, so a seeded
 // run stays repeatable.
 class RooftopBot {
@@ -27,6 +28,9 @@ class RooftopBot {
   // Points from the runner's front to the end of the roof it stands on, or
   // a negative value when it stands on none.
   static float roofLeftAhead(GameLayer& game);
+  // Points from the runner's front to the nearest live enemy ahead, or a
+  // negative value when there is none.
+  static float enemyAhead(GameLayer& game);
 
   engine::HeadlessBackend& backend_;
   engine::Vec2 touchAt_;

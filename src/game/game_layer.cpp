@@ -6,7 +6,7 @@
 #include <ctime>
 #include <string>
 
-#include "app/loading_layer.h"
+#include "enemies/enemy_manager.h"
 #include "engine/actions/action.h"
 #include "engine/actions/call_func_n.h"
 #include "engine/actions/delay_time.h"
@@ -38,6 +38,7 @@
 #include "engine/services/settings.h"
 #include "player/player.h"
 #include "terrain/terrain.h"
+#include "tv/noise_transition.h"
 #include "tv/tv_layer.h"
 #include "tv/tv_noise.h"
 
@@ -138,7 +139,7 @@ bool GameLayer::init() {
 
 void GameLayer::startGame() {
   terrain->setStartTerrain(true);
-  // The enemy manager joins here: enemyManager->setStartEnemies(true).
+  enemyManager->setStartEnemies(true);
 }
 
 // ---------------------------------------------------------------------------
@@ -288,7 +289,7 @@ void GameLayer::update(float dt) {
   // end it.
   if (hitStop > 0.0f) {
     if (hitStopFresh) {
-      // The enemy manager joins here: enemyManager->pauseEnemies(true).
+      enemyManager->pauseEnemies(true);
       player->hitPausePlayer(true);
       hitStopFresh = false;
     }
@@ -305,16 +306,12 @@ void GameLayer::update(float dt) {
   enemyTimer += dt;
   if (enemyTimer > enemyInterval) {
     enemyTimer = 0.0f;
-    if (state == GameState::PLAYING) {
-      // The enemy manager joins here: enemyManager->deployEnemy(terrain).
-    }
+    if (state == GameState::PLAYING) enemyManager->deployEnemy(terrain);
   }
   powerUpTimer += dt;
   if (powerUpTimer > powerUpInterval) {
     powerUpTimer = 0.0f;
-    if (state == GameState::PLAYING) {
-      // The power-ups join here: terrain->deployPowerUp(player).
-    }
+    if (state == GameState::PLAYING) terrain->deployPowerUp(player);
   }
 
   // 9: the crash test. The rest of this frame still runs.
@@ -327,17 +324,24 @@ void GameLayer::update(float dt) {
   // 10-11: the runner, then the world under it.
   player->update(dt);
   terrain->move(player->getVector().x * frameScale);
-  // The enemy manager joins here: enemyManager->move(player->getVector().x * frameScale).
+  enemyManager->move(player->getVector().x * frameScale);
 
   // 12: collisions, unless the runner has crashed.
   if (player->getState() != PlayerState::CRASHED) {
     terrain->checkCollision(player);
     applyLandingRule();
     updateComboTimer(dt);
-    // The enemies join here: n = enemyManager->checkCollision(player); n > 0
-    // scores the kills, n == -5 starts a hit-stop.
-    // The power-ups join here: a power-up taken starts a hit-stop.
-    // The coins join here: c coins taken are scored.
+    const int kills = enemyManager->checkCollision(player);
+    if (kills > 0) {
+      scoreKills(kills);
+    } else if (kills == EnemyManager::kFormLost) {
+      startHitStop();
+    }
+    // A plain runner that crashed into an enemy (-1 to -4) needs nothing
+    // here: the run ends once it has left the screen.
+    if (terrain->checkPowerUpCollision(player)) startHitStop();
+    const int coins = terrain->checkCoinsCollision(player);
+    if (coins > 0) scoreCoins(coins);
   }
 
   // 13
@@ -398,7 +402,7 @@ void GameLayer::startHitStop() {
 }
 
 void GameLayer::releaseHitStop() {
-  // The enemy manager joins here: enemyManager->pauseEnemies(false).
+  enemyManager->pauseEnemies(false);
   player->hitPausePlayer(false);
 }
 
@@ -464,7 +468,10 @@ void GameLayer::createGameScreen() {
   world->addChild(field, 1);
   terrain = field.get();
 
-  // 13: the enemy manager joins here, in the world at z 1.
+  // 13: the enemies.
+  engine::Ptr<EnemyManager> enemies = EnemyManager::create();
+  world->addChild(enemies, 1);
+  enemyManager = enemies.get();
 
   // 14: the runner.
   engine::Ptr<Player> runner = Player::create();
@@ -506,7 +513,7 @@ void GameLayer::createGameScreen() {
     label->setPosition(0.0f, 0.0f);
     pointLabels.push_back(label);
   }
-  // The enemy manager joins here: enemyManager->setLabelsReference(pointLabels).
+  enemyManager->setLabelsReference(pointLabels);
   coinLabels.clear();
   for (int i = 0; i < 6; ++i) {
     engine::Label* label = addLabel("font.fnt", "10", {0.5f, 0.5f}, 0.75f, kYellow, 1);
@@ -664,11 +671,11 @@ void GameLayer::applyLevel() {
   const Balance::Level& level = levels[static_cast<size_t>(levelIndex)];
 
   player->setMaxSpeed(level.speed * screenHeightFactor);
-  // The enemy manager joins here:
-  // enemyManager->setEnemyDeathDuration(level.enemyDeathAnimation).
+  enemyManager->setEnemyDeathDuration(level.enemyDeathAnimation);
 
   enemyInterval = level.enemyInterval;
-  // The enemy manager joins here: enemyManager->setPatterns(level.enemyTypes[0..3]).
+  const int32_t* e = level.enemyTypes;
+  enemyManager->setPatterns(e[0], e[1], e[2], e[3]);
 
   powerUpInterval = level.powerUpInterval;
   const int32_t* p = level.powerUpTypes;
@@ -723,23 +730,23 @@ void GameLayer::playJumpEffects() {
       break;
     case Character::MARIO:
       audio()->playEffect(kSoundMarioJump);
-      // The guest forms' pictures join here: player->playMario(2).
+      player->playMario(2);
       break;
     case Character::KIRBY:
       audio()->playEffect(kSoundJump);
-      // player->playKirby(2) joins with the guest forms.
+      player->playKirby(2);
       break;
     case Character::SONIC:
       audio()->playEffect(kSoundSonicJump);
-      // player->playSonic(2) joins with the guest forms.
+      player->playSonic(2);
       break;
     case Character::RYU:
       audio()->playEffect(kSoundRyuJump);
-      // player->playRyu(2) joins with the guest forms.
+      player->playRyu(2);
       break;
     case Character::SAMUS:
       audio()->playEffect(kSoundSamusJump);
-      // player->playSamus(2) joins with the guest forms.
+      player->playSamus(2);
       player->setSamuseando(true);
       break;
   }
@@ -839,7 +846,7 @@ void GameLayer::pauseGame(engine::Ref* /*sender*/, bool pause) {
            pauseButtonMenu, scoreLabel, scoreCaption, bestLabel, bestCaption}) {
     node->setVisible(!pause);
   }
-  // The enemy manager joins here: enemyManager->pauseEnemies(pause).
+  enemyManager->pauseEnemies(pause);
   player->pausePlayer(pause);
   terrain->pauseTerrain(pause);
   pauseLabels(pause);
@@ -918,18 +925,17 @@ void GameLayer::goToReset(engine::Ref* /*sender*/) {
   hat->stopAllActions();
   terrain->reset();
   player->reset();
-  // The enemy manager joins here: enemyManager->reset().
+  enemyManager->reset();
   resetGame();
 }
 
 void GameLayer::goToMainMenu(engine::Ref* /*sender*/) {
   audio()->playEffect(kSoundButton);
   audio()->stopBackgroundMusic();
-  // The way back to the title screen passes through a second of static; until
-  // the title screen and the static join the game, Back to Menu leads to a new
-  // loading screen through the same fade.
-  engine::Director::getInstance()->replaceScene(
-      engine::TransitionFade::create(0.2f, LoadingLayer::scene()));
+  // The way back to the title screen passes through a second of static.
+  engine::Director::getInstance()->replaceScene(engine::TransitionFade::create(
+      kMenuFadeSeconds,
+      NoiseTransition::scene(kMenuStaticSeconds, NoiseTransition::kTargetMainMenu)));
 }
 
 void GameLayer::onExit() {
@@ -951,12 +957,18 @@ void GameLayer::showTutorial(engine::Ref* /*sender*/) {
 void GameLayer::charNormal(engine::Ref* /*sender*/) {
   player->charNormal(1);
 }
-// The guest forms' char operations join the runner with the power-ups; these
-// call them there: player->charMario(1), charKirby(1), charSonic(1), charRyu(1).
-void GameLayer::charMario(engine::Ref* /*sender*/) {}
-void GameLayer::charKirby(engine::Ref* /*sender*/) {}
-void GameLayer::charSonic(engine::Ref* /*sender*/) {}
-void GameLayer::charRyu(engine::Ref* /*sender*/) {}
+void GameLayer::charMario(engine::Ref* /*sender*/) {
+  player->charMario(1);
+}
+void GameLayer::charKirby(engine::Ref* /*sender*/) {
+  player->charKirby(1);
+}
+void GameLayer::charSonic(engine::Ref* /*sender*/) {
+  player->charSonic(1);
+}
+void GameLayer::charRyu(engine::Ref* /*sender*/) {
+  player->charRyu(1);
+}
 
 // ---------------------------------------------------------------------------
 // TV malfunction

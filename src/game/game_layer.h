@@ -75,6 +75,9 @@ class GameLayer : public engine::Layer {
   static constexpr float kNextNoiseDelay = 30.0f;
   // Shakes, each within a second of the one before, that repair the set.
   static constexpr int32_t kShakesToRepair = 7;
+  // Back to the title screen: a fade into a second of static.
+  static constexpr float kMenuFadeSeconds = 0.2f;
+  static constexpr float kMenuStaticSeconds = 1.0f;
 
   // A scene tagged 1 whose only child is a new game layer, also tagged 1.
   static engine::Ptr<engine::Scene> scene();
@@ -250,7 +253,7 @@ class GameLayer : public engine::Layer {
   // --- World and scenery. Children of the scene graph; not owning.
   engine::SpriteBatchNode* world = nullptr;  // its y is the camera
   Terrain* terrain = nullptr;
-  EnemyManager* enemyManager = nullptr;  // null until the enemies join the game
+  EnemyManager* enemyManager = nullptr;
   Player* player = nullptr;
   engine::Sprite* background = nullptr;
   engine::Sprite* lamps = nullptr;
