@@ -400,6 +400,31 @@ TEST_F(CoinTest, TheLabelShowsTheCoinsWorthRisesFadesAndComesBack) {
   EXPECT_NEAR(label->getPositionY(), startY + 0.05f * 384.0f, 0.01f);
 }
 
+TEST_F(CoinTest, ALabelReusedWhileRisingStartsItsRiseAfresh) {
+  // Seven coins in seven frames: the seventh takes the first label again
+  // while it is still rising. It rises once more from the new coin and stays
+  // in view for the whole half second.
+  terrain_->setStartTerrain(true);
+  runnerAt(300.0f, 200.0f);
+  const engine::Rect box = player_->getBoundingBox();
+  for (int i = 0; i < 7; ++i) {
+    Coin* coin = lone(box.getMidX(), box.origin.y + 4.0f + static_cast<float>(i));
+    coin->setVisible(true);
+    ASSERT_EQ(terrain_->checkCoinsCollision(player_.get()), 1);
+    step(1);
+  }
+  engine::Label* label = labels_[0];
+  const float y = box.origin.y + 10.0f;  // the seventh coin
+  step(24);                              // 0.4 s after the seventh pickup, 0.5 s after the first
+  EXPECT_TRUE(label->isVisible());
+  EXPECT_GT(label->getOpacity(), 0);
+  EXPECT_NEAR(label->getPositionY(), y + 0.05f * 384.0f * 25.0f / 30.0f, 0.5f);
+  step(6);
+  EXPECT_FALSE(label->isVisible());
+  EXPECT_EQ(label->getOpacity(), 255);
+  EXPECT_NEAR(label->getPositionY(), y + 0.05f * 384.0f, 0.01f);
+}
+
 TEST_F(CoinTest, ALabelComesDownWhenTheRunnerIsHighOnTheScreen) {
   terrain_->setStartTerrain(true);
   terrain_->setPositionX(-40.0f);  // labels take the coin's screen x
