@@ -1,20 +1,35 @@
 #include "desktop_host.h"
 
+#include <stdlib.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <system_error>
 
+#include "autoplay.h"
 #include "engine/assets/file_utils.h"
 #include "engine/backend/headless/headless_backend.h"
 #include "engine/backend/sdl/sdl_backend.h"
 #include "engine/runtime/application.h"
 #include "engine/runtime/director.h"
 #include "engine/runtime/log.h"
+#include "engine/scene/scene.h"
 #include "engine/services/audio.h"
 #include "engine/services/settings.h"
+#include "engine_input.h"
+#include "game/game_layer.h"
+#include "play_session.h"
+#include "replay.h"
+#include "replay_recorder.h"
+#include "sdl_recording_tap.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr const char* kBestKey = "BestScore1";
 
 bool isDirectory(const fs::path& path) {
   std::error_code ec;
@@ -28,6 +43,12 @@ fs::path programDir(const char* argv0) {
   return exe.parent_path();
 }
 
+GameLayer* runningGame() {
+  engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+  if (!scene || scene->getTag() != GameLayer::kTag) return nullptr;
+  return dynamic_cast<GameLayer*>(scene->getChildByTag(GameLayer::kTag));
+}
+
 }  // namespace
 
 DesktopHost::DesktopHost(const HostOptions& options, const char* argv0)
@@ -36,8 +57,13 @@ DesktopHost::DesktopHost(const HostOptions& options, const char* argv0)
 DesktopHost::~DesktopHost() {
   // Textures go back to the backend before it closes.
   engine::Director::getInstance()->reset();
+  if (sdl_) sdl_->setInputTap(nullptr);
   sdl_.reset();
   headless_.reset();
+  if (!replayStore_.empty()) {
+    std::error_code ignored;
+    fs::remove_all(replayStore_, ignored);
+  }
 }
 
 std::string DesktopHost::findAssetsDir(const char* argv0) {
@@ -59,6 +85,11 @@ std::string DesktopHost::findAssetsDir(const char* argv0) {
 }
 
 bool DesktopHost::start(std::string& error) {
+  if (!options_.replay.empty() && !startReplay(error)) return false;
+  if (!options_.record.empty() && !options_.seed) {
+    // The recording must know the seed the clock would have given.
+    options_.seed = static_cast<long>(std::time(nullptr));
+  }
   if (!options_.assetsDir.empty()) {
     if (!isDirectory(options_.assetsDir)) {
       error = "--assets " + options_.assetsDir + ": no such folder";
@@ -84,24 +115,68 @@ bool DesktopHost::start(std::string& error) {
     }
     engine::Settings::getInstance()->setDataDirectory(options_.dataDir);
   }
+  if (replay_ && replay_->header.best > 0) {
+    engine::Settings::getInstance()->setIntegerForKey(kBestKey, replay_->header.best);
+  }
 
   if (options_.headless) {
     headless_ = std::make_unique<engine::HeadlessBackend>(options_.window);
     headless_->install();
-    return true;
+  } else {
+    engine::SdlBackend::Options sdl;
+    sdl.frameSize = options_.window;
+    if (options_.fullscreen && !options_.windowGiven) sdl.frameSize = engine::Size();
+    sdl.fullscreen = options_.fullscreen;
+    sdl.offscreen = options_.offscreen;
+    sdl.audio = !options_.offscreen;
+    // The window itself opens on first use, after the application has asked
+    // for its surface formats.
+    sdl_ = std::make_unique<engine::SdlBackend>(sdl);
+    sdl_->install();
+    if (replay_) sdl_->setLiveInput(false);
   }
-  engine::SdlBackend::Options sdl;
-  sdl.frameSize = options_.window;
-  if (options_.fullscreen && !options_.windowGiven) sdl.frameSize = engine::Size();
-  sdl.fullscreen = options_.fullscreen;
-  sdl.offscreen = options_.offscreen;
-  sdl.audio = !options_.offscreen;
-  sdl.frameLimit = options_.frames;
-  sdl.screenshotPath = options_.screenshot;
-  // The window itself opens on first use, after the application has asked
-  // for its surface formats.
-  sdl_ = std::make_unique<engine::SdlBackend>(sdl);
-  sdl_->install();
+  engineInput_ = std::make_unique<EngineInput>();
+  if (!options_.record.empty() && !startRecording(error)) return false;
+  if (options_.autoplay) {
+    Autoplay::Options bot;
+    bot.seed = static_cast<uint32_t>(options_.seed.value_or(1));
+    autoplay_ = std::make_unique<Autoplay>(bot);
+  }
+  return true;
+}
+
+bool DesktopHost::startReplay(std::string& error) {
+  replay_ = std::make_unique<Replay>();
+  if (!Replay::read(options_.replay, *replay_, error)) return false;
+  const Replay::Header& h = replay_->header;
+  options_.seed = h.seed;
+  options_.window = engine::Size(static_cast<float>(h.width), static_cast<float>(h.height));
+  options_.windowGiven = true;
+  options_.scene = h.scene == "default" ? "" : h.scene;
+  std::string pattern = (fs::temp_directory_path() / "tellarune_replay_XXXXXX").string();
+  if (!mkdtemp(pattern.data())) {
+    error = "--replay: cannot make a settings folder for it";
+    return false;
+  }
+  replayStore_ = pattern;
+  options_.dataDir = replayStore_;
+  return true;
+}
+
+bool DesktopHost::startRecording(std::string& error) {
+  Replay::Header header;
+  header.seed = *options_.seed;
+  const engine::Size frame = headless_ ? headless_->getFrameSize() : sdl_->getFrameSize();
+  header.width = static_cast<int>(frame.width);
+  header.height = static_cast<int>(frame.height);
+  header.scene = options_.scene.empty() ? "default" : options_.scene;
+  header.best = engine::Settings::getInstance()->getIntegerForKey(kBestKey);
+  recorder_ = std::make_unique<ReplayRecorder>(*engineInput_);
+  if (!recorder_->open(options_.record, header, error)) return false;
+  if (sdl_) {
+    tap_ = std::make_unique<SdlRecordingTap>(*recorder_);
+    sdl_->setInputTap(tap_.get());
+  }
   return true;
 }
 
@@ -111,25 +186,64 @@ int DesktopHost::run() {
     engine::logMessage(engine::LogPriority::ERROR, "host", "no application to run");
     return 1;
   }
-  int code = headless_ ? runHeadless() : app->run();
+  engine::Backend* backend = headless_ ? static_cast<engine::Backend*>(headless_.get())
+                                       : static_cast<engine::Backend*>(sdl_.get());
+  int code = app->launch() ? 0 : 1;
+  uint64_t frames = 0;
+  if (code == 0) {
+    PlaySession::Options session;
+    session.fixedClock = headless_ != nullptr;
+    session.frameLimit = options_.frames;
+    session.autoplay = autoplay_.get();
+    session.recorder = recorder_.get();
+    session.replay = replay_.get();
+    if (options_.report) session.afterFrame = [this](uint64_t frame) { report(frame); };
+    PlaySession loop(*backend, session);
+    frames = loop.run();
+  }
   if (sdl_ && !sdl_->isOpen()) {
     engine::logMessage(engine::LogPriority::ERROR, "host",
                        "cannot open a window (try --offscreen or --headless)");
     code = 1;
   }
+  if (code == 0) {
+    if (recorder_) recorder_->finish(PlaySession::describeEnding(frames));
+    if (sdl_ && !options_.screenshot.empty() && !sdl_->saveScreenshot(options_.screenshot)) {
+      code = 1;
+    }
+    if (replay_) code = checkReplay(frames);
+  }
+  // Nothing is checkpointed during play; the exit is one of the moments it is.
+  engine::Settings::getInstance()->flush();
   if (engine::Audio* audio = engine::Audio::getInstance()) audio->end();
   engine::Settings::getInstance()->close();
   return code;
 }
 
-int DesktopHost::runHeadless() {
-  engine::Application* app = engine::Application::getInstance();
-  if (!app->launch()) return 1;
-  engine::Director* director = engine::Director::getInstance();
-  for (uint64_t frame = 0; !director->isEnded() && headless_->pollEvents(); ++frame) {
-    if (options_.frames > 0 && frame >= options_.frames) break;
-    headless_->stepFrame(kHeadlessFrame);
+int DesktopHost::checkReplay(uint64_t frames) const {
+  const Replay::Ending& want = replay_->ending;
+  if (!want.present || frames != want.frames) {
+    std::printf("replay: %" PRIu64 " frames played (the recording has no ending to compare)\n",
+                frames);
+    return 0;
   }
-  engine::Settings::getInstance()->flush();
-  return 0;
+  const Replay::Ending got = PlaySession::describeEnding(frames);
+  const bool same = got.score == want.score && got.state == want.state && got.digest == want.digest;
+  std::printf("replay: %" PRIu64 " frames, score %d, state %d, picture %016" PRIx64 ": %s\n",
+              frames, got.score, got.state, got.digest,
+              same ? "as recorded" : "DIFFERS from the recording");
+  if (!same) {
+    std::printf("replay: recorded score %d, state %d, picture %016" PRIx64 "\n", want.score,
+                want.state, want.digest);
+  }
+  return same ? 0 : kReplayDiffers;
+}
+
+void DesktopHost::report(uint64_t frame) const {
+  // One line a frame, flushed, so a reader sees it even if the process is
+  // killed right after.
+  const GameLayer* layer = runningGame();
+  std::printf("frame %" PRIu64 " score %d best %d\n", frame, layer ? layer->getScore() : -1,
+              layer ? layer->getBestScore() : -1);
+  std::fflush(stdout);
 }

@@ -6,42 +6,63 @@
 #include "host_options.h"
 
 namespace engine {
+class Backend;
 class HeadlessBackend;
 class SdlBackend;
 }  // namespace engine
+class Autoplay;
+class Replay;
+class ReplayRecorder;
+class SdlRecordingTap;
 
 // What the desktop programs share around the engine: picks the backend the
 // options ask for (an SDL window, SDL offscreen, or headless), points the
 // engine at the assets and the settings store, and runs the frame loop of
-// the application that the program created.
+// the application that the program created, with the bot, the recorder or
+// a replay when asked.
 class DesktopHost {
  public:
-  static constexpr double kHeadlessFrame = 1.0 / 60.0;  // seconds per headless frame
+  // Exit code of a replay that did not end as recorded.
+  static constexpr int kReplayDiffers = 3;
 
   DesktopHost(const HostOptions& options, const char* argv0);
   ~DesktopHost();
   DesktopHost(const DesktopHost&) = delete;
   DesktopHost& operator=(const DesktopHost&) = delete;
 
-  // Creates and installs the backend and sets the search path and the data
-  // directory. False with a message when it cannot.
+  // Creates and installs the backend, sets the search path and the data
+  // directory, reads a replay or opens a recording. False with a message
+  // when it cannot.
   bool start(std::string& error);
   // Launches Application::getInstance() and runs it until it ends, the user
-  // quits or the frame limit is reached; then releases the engine's
-  // resources. Returns the exit code.
+  // quits, the frame limit is reached or a replay is over; then saves the
+  // screenshot, ends the recording or checks the replay's ending. Returns
+  // the exit code.
   int run();
 
+  // The options after start(): a replay's seed, frame and first scene, a
+  // recording's chosen seed.
+  const HostOptions& getOptions() const { return options_; }
   const std::string& getAssetsDir() const { return assetsDir_; }
   // The default assets: the build tree's, then those next to the program,
   // then the installed ones. "" when none exists.
   static std::string findAssetsDir(const char* argv0);
 
  private:
-  int runHeadless();
+  bool startReplay(std::string& error);
+  bool startRecording(std::string& error);
+  int checkReplay(uint64_t frames) const;
+  void report(uint64_t frame) const;
 
   HostOptions options_;
   std::string argv0_;
   std::string assetsDir_;
+  std::string replayStore_;  // a replay's own settings folder, removed at the end
   std::unique_ptr<engine::SdlBackend> sdl_;
   std::unique_ptr<engine::HeadlessBackend> headless_;
+  std::unique_ptr<Replay> replay_;
+  std::unique_ptr<ReplayRecorder> recorder_;
+  std::unique_ptr<SdlRecordingTap> tap_;
+  std::unique_ptr<Autoplay> autoplay_;
+  std::unique_ptr<class EngineInput> engineInput_;
 };

@@ -36,7 +36,8 @@ constexpr Spec kOptions[] = {
     {"--window", true, true},    {"--fullscreen", false, true}, {"--assets", true, true},
     {"--data-dir", true, false}, {"--seed", true, false},       {"--scene", true, false},
     {"--frames", true, true},    {"--screenshot", true, true},  {"--offscreen", false, true},
-    {"--headless", false, true}, {"--help", false, true},
+    {"--headless", false, true}, {"--help", false, true},       {"--autoplay", false, false},
+    {"--record", true, false},   {"--replay", true, false},     {"--report", false, false},
 };
 
 }  // namespace
@@ -131,8 +132,34 @@ bool HostOptions::parse(const std::vector<std::string>& args, Program program, H
       out.offscreen = true;
     } else if (name == "--headless") {
       out.headless = true;
+    } else if (name == "--autoplay") {
+      out.autoplay = true;
+    } else if (name == "--record" || name == "--replay") {
+      if (value->empty()) {
+        error = name + " needs a file name";
+        return false;
+      }
+      (name == "--record" ? out.record : out.replay) = *value;
+    } else if (name == "--report") {
+      out.report = true;
     } else if (name == "--help") {
       out.help = true;
+    }
+  }
+  if (!out.replay.empty()) {
+    // A replay brings its own seed, frame, first scene and best score, and
+    // plays with a store of its own so the player's best is never touched.
+    const char* clash = out.seed               ? "--seed"
+                        : out.windowGiven      ? "--window"
+                        : !out.scene.empty()   ? "--scene"
+                        : out.autoplay         ? "--autoplay"
+                        : !out.record.empty()  ? "--record"
+                        : !out.dataDir.empty() ? "--data-dir"
+                        : out.fullscreen       ? "--fullscreen"
+                                               : nullptr;
+    if (clash) {
+      error = std::string("--replay brings its own settings: drop ") + clash;
+      return false;
     }
   }
   if (out.headless && (out.offscreen || out.fullscreen || !out.screenshot.empty())) {
@@ -174,7 +201,13 @@ std::string HostOptions::usage(Program program) {
         "  --data-dir DIR     where the settings store (best score) lives\n"
         "                     (default $XDG_DATA_HOME/tellarune)\n"
         "  --seed N           seed the game's random generator with N instead of the clock\n"
-        "  --scene NAME       start at game, menu or tutorial after loading\n";
+        "  --scene NAME       start at game, menu or tutorial after loading\n"
+        "  --autoplay         the game plays itself (from the title screen on)\n"
+        "  --record FILE      write the seed and every input with its frame and dt to FILE\n"
+        "  --replay FILE      play a recorded FILE again (with its own seed, frame, first\n"
+        "                     scene and best score, in a store of its own) and check that\n"
+        "                     it ends with the recorded score, state and picture\n"
+        "  --report           print 'frame N score S best B' on stdout after every frame\n";
   }
   text +=
       "  --frames N         quit after N frames\n"

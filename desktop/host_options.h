@@ -27,6 +27,10 @@ class HostOptions {
   std::string screenshot;  // PNG of the last frame; "" = none
   bool offscreen = false;
   bool headless = false;
+  bool autoplay = false;  // the bot plays
+  std::string record;     // replay file to write; "" = none
+  std::string replay;     // replay file to play; "" = none
+  bool report = false;    // a line per frame on stdout: frame, score, best
   bool help = false;
 
   // Reads the arguments after the program name. On a bad option, false with

@@ -37,12 +37,14 @@ int main(int argc, char** argv) {
   }
 
 #ifdef TELLARUNE_HAS_GAME
-  if (options.seed) GameLayer::setSeedOverride(*options.seed);
-  if (options.scene == "game")
+  // A replay's own seed and first scene come out of the host's start.
+  const HostOptions& started = host.getOptions();
+  if (started.seed) GameLayer::setSeedOverride(*started.seed);
+  if (started.scene == "game") {
     GameApplication::setFirstSceneOverride(GameApplication::FirstScene::GAME);
-  if (options.scene == "menu")
+  } else if (started.scene == "menu") {
     GameApplication::setFirstSceneOverride(GameApplication::FirstScene::MENU);
-  if (options.scene == "tutorial") {
+  } else if (started.scene == "tutorial") {
     GameApplication::setFirstSceneOverride(GameApplication::FirstScene::TUTORIAL);
   }
   // The application it makes lives for the rest of the process.

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/backend/sdl/input_tap.h"
 #include "engine/backend/sdl/sdl_audio.h"
 #include "engine/backend/sdl/sdl_batch_renderer.h"
 #include "engine/backend/sdl/sdl_input.h"
@@ -275,7 +276,7 @@ bool SdlBackend::pollEvents() {
   const double now = getTime();
   SDL_Event event;
   while (SDL_PollEvent(&event)) handleEvent(event);
-  if (!quit_) input_->update(now);
+  if (!quit_ && liveInput_) input_->update(now);
   if (options_.frameLimit > 0 && framesRendered_ >= options_.frameLimit) quit_ = true;
   if (Director::getInstance()->isEnded()) quit_ = true;
   if (quit_ && !exitScreenshotDone_) {
@@ -285,8 +286,13 @@ bool SdlBackend::pollEvents() {
   return !quit_;
 }
 
+void SdlBackend::setInputTap(InputTap* tap) {
+  tap_ = tap;
+  input_->setTap(tap);
+}
+
 bool SdlBackend::handleEvent(const SDL_Event& event) {
-  if (input_->handleEvent(event, getTime())) return true;
+  if (liveInput_ && input_->handleEvent(event, getTime())) return true;
   switch (event.type) {
     case SDL_QUIT:
       quit();
@@ -340,12 +346,20 @@ void SdlBackend::handleWindowEvent(const SDL_Event& event) {
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
     case SDL_WINDOWEVENT_MINIMIZED:
+      if (!liveInput_) break;
       input_->cancelAll();
-      if (app) app->enterBackground();
+      if (app && !app->isInBackground()) {
+        app->enterBackground();
+        if (tap_) tap_->lifecycle(true);
+      }
       break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
     case SDL_WINDOWEVENT_RESTORED:
-      if (app) app->enterForeground();
+      if (!liveInput_) break;
+      if (app && app->isInBackground()) {
+        app->enterForeground();
+        if (tap_) tap_->lifecycle(false);
+      }
       break;
     default:
       break;

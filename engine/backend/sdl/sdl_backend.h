@@ -17,6 +17,7 @@ union SDL_Event;
 
 namespace engine {
 
+class InputTap;
 class SdlAudio;
 class SdlBatchRenderer;
 class SdlInput;
@@ -84,6 +85,13 @@ class SdlBackend : public Backend {
   // row from the top-left corner.
   bool readPixels(std::vector<Color4B>& pixels, int& width, int& height);
 
+  // Sees every touch, sample and background/foreground the backend
+  // delivers (a replay recorder). Not owned; null stops it.
+  void setInputTap(InputTap* tap);
+  // Off: the player's touches, keys, gamepad, sensor and window focus are
+  // ignored (a replay is playing); Escape, F11, F12 and closing still work.
+  void setLiveInput(bool live) { liveInput_ = live; }
+
   uint64_t framesRendered() const { return framesRendered_; }
   size_t lastDrawCalls() const;
   // The launch frame fitted into the window (window coordinates).
@@ -120,6 +128,8 @@ class SdlBackend : public Backend {
   uint64_t framesRendered_ = 0;
   uint64_t screenshotsTaken_ = 0;
   bool quit_ = false;
+  bool liveInput_ = true;
+  InputTap* tap_ = nullptr;  // not owned; may be null
   bool exitScreenshotDone_ = false;
   double lastFrameTime_ = -1;  // seconds, the start of the last paced frame
   double timeOrigin_ = 0;

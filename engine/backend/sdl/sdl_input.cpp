@@ -137,20 +137,20 @@ void SdlInput::update(double now) {
 void SdlInput::cancelAll() {
   if (mouseDown_) {
     mouseDown_ = false;
-    dispatcher()->dispatchTouchCancelled(kMouseFinger, mouseLast_);
+    cancelled(kMouseFinger, mouseLast_);
   }
   if (spaceDown_) {
     spaceDown_ = false;
-    dispatcher()->dispatchTouchCancelled(kSpaceFinger, screenCentre());
+    cancelled(kSpaceFinger, screenCentre());
   }
   if (upDown_) {
     upDown_ = false;
-    dispatcher()->dispatchTouchCancelled(kUpFinger, screenCentre());
+    cancelled(kUpFinger, screenCentre());
   }
   for (int i = 0; i < kMaxScreenFingers; ++i) {
     if (fingers_[i].down) {
       fingers_[i].down = false;
-      dispatcher()->dispatchTouchCancelled(kFirstScreenFinger + i, fingers_[i].last);
+      cancelled(kFirstScreenFinger + i, fingers_[i].last);
     }
   }
   shakeKey_ = false;
@@ -194,14 +194,22 @@ Vec2 SdlInput::screenCentre() const {
 
 void SdlInput::began(int finger, const Vec2& design) {
   dispatcher()->dispatchTouchBegan(finger, design);
+  if (tap_) tap_->touch(InputTap::Phase::BEGAN, finger, design);
 }
 
 void SdlInput::moved(int finger, const Vec2& design) {
   dispatcher()->dispatchTouchMoved(finger, design);
+  if (tap_) tap_->touch(InputTap::Phase::MOVED, finger, design);
 }
 
 void SdlInput::ended(int finger, const Vec2& design) {
   dispatcher()->dispatchTouchEnded(finger, design);
+  if (tap_) tap_->touch(InputTap::Phase::ENDED, finger, design);
+}
+
+void SdlInput::cancelled(int finger, const Vec2& design) {
+  dispatcher()->dispatchTouchCancelled(finger, design);
+  if (tap_) tap_->touch(InputTap::Phase::CANCELLED, finger, design);
 }
 
 void SdlInput::dispatchSample(double x, double y, double z, double now) {
@@ -212,6 +220,7 @@ void SdlInput::dispatchSample(double x, double y, double z, double now) {
   sample.z = z;
   sample.timestamp = now;
   dispatcher()->dispatchAcceleration(sample);
+  if (tap_) tap_->acceleration(x, y, z);
 }
 
 int SdlInput::fingerSlot(SDL_FingerID id) const {

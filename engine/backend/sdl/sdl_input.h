@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "engine/backend/sdl/input_tap.h"
 #include "engine/backend/sdl/letterbox.h"
 #include "engine/core/vec2.h"
 
@@ -51,6 +52,9 @@ class SdlInput {
   // Ends every touch that is down (the window lost the foreground).
   void cancelAll();
 
+  // Sees every delivered input from now on; null stops it. Not owned.
+  void setTap(InputTap* tap) { tap_ = tap; }
+
   // Opens or closes the device accelerometer, when SDL has one.
   void setSensorEnabled(bool enabled);
   bool hasSensor() const { return sensor_ != nullptr; }
@@ -63,6 +67,7 @@ class SdlInput {
   void began(int finger, const Vec2& design);
   void moved(int finger, const Vec2& design);
   void ended(int finger, const Vec2& design);
+  void cancelled(int finger, const Vec2& design);
   void dispatchSample(double x, double y, double z, double now);
   int fingerSlot(SDL_FingerID id) const;  // -1 when not down
 
@@ -82,6 +87,7 @@ class SdlInput {
   int shakeButtons_ = 0;  // gamepad shoulder buttons held
   bool shakePositive_ = true;
   SDL_Sensor* sensor_ = nullptr;  // owned; may be null
+  InputTap* tap_ = nullptr;       // not owned; may be null
 };
 
 }  // namespace engine
