@@ -53,9 +53,9 @@ void Enemy::initEnemy() {
   muriendo = false;
 
   engine::AnimationCache* animations = engine::AnimationCache::getInstance();
-  char name[16];
+  char name[32];
   for (size_t i = 0; i < idleAnimations.size(); ++i) {
-    std::snprintf(name, sizeof name, "Enemy%zu", i + 1);
+    std::snprintf(name, sizeof name, "Enemy%d", static_cast<int>(i + 1));
     idleAnimations[i] = engine::Animate::create(animations->getAnimation(name));
   }
   engine::Ptr<engine::Animate> spark = engine::Animate::create(animations->getAnimation("Hit"));
@@ -80,7 +80,7 @@ void Enemy::iniciarAnimaciones() {
 void Enemy::iniciarMorir() {
   stopAllActions();
   if (!isKnownType(tipo)) return;
-  char name[24];
+  char name[32];
   std::snprintf(name, sizeof name, "Enemy%dDead.png", static_cast<int>(tipo));
   setSpriteFrame(name);
 }

@@ -90,7 +90,7 @@ void EnemyManager::createPool() {
   // Room for a whole pool: at most five enemies are ever active.
   activeEnemies.reserve(kPoolSize);
 
-  char name[24];
+  char name[32];
   for (int type = 1; type <= kTypes; ++type) {
     GlassesPool& glasses = glassesPools[static_cast<size_t>(type - 1)];
     glasses.glassesIndex = 0;
