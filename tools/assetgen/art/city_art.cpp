@@ -183,7 +183,7 @@ std::vector<Frame> roofFrames() {
   return out;
 }
 
-Image skylineImage() {
+Image skylineTowers() {
   const int period = kSkylineWidth - 2;
   Image tile(period, kSkylineHeight);
   // Two rows of towers: far (hazy) and near (darker, with lit windows).
@@ -194,8 +194,8 @@ Image skylineImage() {
     float litChance;
   };
   const Layer layers[2] = {
-      {0x51c7, 90, 200, Rgba::hex(0x6A5AA8), Rgba::hex(0x8472C0), Rgba::hex(0xC8A8E0), 0.15f},
-      {0x9e11, 50, 150, Rgba::hex(0x3A2A66), Rgba::hex(0x4E3A80), pal::kWindowLit, 0.35f}};
+      {0x51c7, 90, 200, Rgba::hex(0x5A4690), Rgba::hex(0x7458A8), Rgba::hex(0xE8A0B8), 0.15f},
+      {0x9e11, 50, 150, Rgba::hex(0x2E2054), Rgba::hex(0x44306E), pal::kWindowLit, 0.35f}};
   for (const Layer& L : layers) {
     Rng rng(L.seed);
     int x = 0;
@@ -233,6 +233,76 @@ Image skylineImage() {
   return out;
 }
 
+namespace {
+
+// The night sky, top to bottom: a dark zenith, indigo over the screen's
+// top, plum, and the warm magenta and amber glow of the city at the
+// horizon, in flat bands joined by an ordered dither like an old screen's.
+Rgba skyColour(int x, int y) {
+  struct Stop {
+    float at;
+    Rgba colour;
+  };
+  static const Stop kStops[] = {{0.00f, Rgba::hex(0x0E0A26)}, {0.33f, Rgba::hex(0x1A1244)},
+                                {0.52f, Rgba::hex(0x2C1A5C)}, {0.70f, Rgba::hex(0x52266E)},
+                                {0.84f, Rgba::hex(0x9A3A74)}, {1.00f, Rgba::hex(0xE8805A)}};
+  static const int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+  constexpr int kBands = 28;
+  const float t = static_cast<float>(y) / (kSkyHeight - 1);
+  const float band = t * kBands;
+  const int lower = static_cast<int>(band);
+  const float fraction = band - static_cast<float>(lower);
+  const int pick = fraction * 16 > static_cast<float>(kBayer[y % 4][x % 4]) ? lower + 1 : lower;
+  const float u = std::min(1.0f, static_cast<float>(pick) / kBands);
+  size_t i = 0;
+  while (i + 2 < std::size(kStops) && u > kStops[i + 1].at) ++i;
+  return mix(kStops[i].colour, kStops[i + 1].colour,
+             (u - kStops[i].at) / (kStops[i + 1].at - kStops[i].at));
+}
+
+void drawStars(Image& img, int period) {
+  Rng rng(0x57a25);
+  for (int i = 0; i < 110; ++i) {
+    const int x = rng.below(period), y = rng.range(4, kSkyHeight - kSkylineHeight + 20);
+    const Rgba c = rng.chance(0.3) ? Rgba::hex(0xFFE0A8) : Rgba::hex(0xF4ECFF);
+    const float fade = 1.0f - static_cast<float>(y) / (kSkyHeight - kSkylineHeight + 40);
+    img.blend(x, y, c, 0.35f + 0.65f * fade);
+    if (rng.chance(0.12)) {  // a bigger star with a small cross
+      for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
+        img.blend((x + dx + period) % period, y + dy, c, 0.45f * fade + 0.2f);
+    }
+  }
+}
+
+void drawMoon(Image& img, int cx, int cy) {
+  Painter p(img, 1, false);
+  for (int r = 34; r > 22; r -= 3)
+    p.circle(static_cast<float>(cx), static_cast<float>(cy), static_cast<float>(r),
+             P(Rgba::hex(0xFFD8A0, static_cast<uint8_t>(10 + (34 - r) * 3))));
+  p.circle(static_cast<float>(cx), static_cast<float>(cy), 20, P(Rgba::hex(0xFFF0C8)));
+  p.circle(static_cast<float>(cx + 4), static_cast<float>(cy + 3), 17, P(Rgba::hex(0xFFE6B0)));
+  p.circle(static_cast<float>(cx - 7), static_cast<float>(cy - 5), 4, P(Rgba::hex(0xEED39C)));
+  p.circle(static_cast<float>(cx + 6), static_cast<float>(cy + 8), 3, P(Rgba::hex(0xEED39C)));
+  p.circle(static_cast<float>(cx + 8), static_cast<float>(cy - 7), 2, P(Rgba::hex(0xEED39C)));
+}
+
+}  // namespace
+
+Image skylineImage() {
+  const int period = kSkylineWidth - 2;
+  Image tile(period, kSkyHeight);
+  for (int y = 0; y < kSkyHeight; ++y)
+    for (int x = 0; x < period; ++x) tile.set(x, y, skyColour(x, y));
+  drawStars(tile, period);
+  drawMoon(tile, 470, 238);
+  tile.draw(skylineTowers().cropped(0, 0, period, kSkylineHeight), 0, kSkyHeight - kSkylineHeight);
+  // The seam repeats: the last two columns are the first two.
+  Image out(kSkylineWidth, kSkyHeight);
+  out.copy(tile, 0, 0);
+  out.copy(tile.cropped(0, 0, 2, kSkyHeight), period, 0);
+  return out;
+}
+
 Image lampImage() {
   Image img(24, 128);
   Painter p(img, 1, false);
@@ -254,17 +324,18 @@ Image lampImage() {
 }
 
 Image cloudImage() {
+  // A night cloud: a dusky body, lit warm from below by the city and pale
+  // along its top by the moon.
   Image img(96, 40);
   Painter p(img, 1, false);
-  const Rgba shadeC = Rgba::hex(0xE8C8E0), body = Rgba::hex(0xFFF4F8), glow = Rgba::hex(0xFFFFFF);
+  const Rgba under = Rgba::hex(0xB0507A), body = Rgba::hex(0x4A3270), rim = Rgba::hex(0x7A64A8);
   const float puffs[][3] = {{18, 26, 11}, {36, 20, 15}, {56, 17, 16}, {74, 24, 12}, {46, 28, 11}};
-  for (const auto& q : puffs) p.circle(q[0] + 1, q[1] + 2, q[2], P(shadeC));
-  p.rect(10, 26, 74, 11, P(shadeC));
-  for (const auto& q : puffs) p.circle(q[0], q[1], q[2], P(body));
-  p.rect(10, 24, 74, 10, P(body));
-  p.circle(52, 12, 7, P(glow));
-  p.circle(34, 15, 6, P(glow));
-  img.outline(Rgba::hex(0xC8A8C8, 200));
+  for (const auto& q : puffs) p.circle(q[0] + 1, q[1] + 2, q[2], P(under));
+  p.rect(10, 26, 74, 11, P(under));
+  for (const auto& q : puffs) p.circle(q[0], q[1] - 1, q[2] - 0.5f, P(rim));
+  for (const auto& q : puffs) p.circle(q[0] + 1, q[1], q[2] - 1.5f, P(body));
+  p.rect(10, 24, 74, 9, P(body));
+  img.outline(Rgba::hex(0x24183E, 220));
   return img;
 }
 

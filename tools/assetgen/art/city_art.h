@@ -8,14 +8,19 @@
 
 namespace assetgen {
 
-inline constexpr int kTile = 64;           // base-scale tile: window height / 6
-inline constexpr int kRoofHeight = 32;     // covers the 0.47-tile strip above the walls
-inline constexpr int kSkylineWidth = 686;  // design width + 2, and its period + 2
-inline constexpr int kSkylineHeight = 224;
+inline constexpr int kTile = 64;            // base-scale tile: window height / 6
+inline constexpr int kRoofHeight = 32;      // covers the 0.47-tile strip above the walls
+inline constexpr int kSkylineWidth = 686;   // design width + 2, and its period + 2
+inline constexpr int kSkylineHeight = 224;  // the towers along the bottom
+// The skyline frame carries its own night sky over the towers: a window
+// height and a half, so the sky still fills the screen while the camera
+// follows a high jump down to half a window.
+inline constexpr int kSkyHeight = 576;
 
 std::vector<Frame> buildingFrames();  // "building_1..4.png", tile square, seamless
 std::vector<Frame> roofFrames();      // "roof_1..4.png", tile wide, kRoofHeight high
-Image skylineImage();                 // "background_1.png"
+Image skylineTowers();                // the towers alone, kSkylineHeight high, clear above
+Image skylineImage();                 // "background_1.png": night sky, moon, stars, towers
 Image lampImage();                    // "lamp.png"
 Image cloudImage();                   // "cloud.png"
 

@@ -99,7 +99,7 @@ Image titlePicture(int s, const FontRasterizer& font) {
   p.circle(574, 98, 5, P(Rgba::hex(0xF0DCA8)));
   p.circle(568, 68, 3, P(Rgba::hex(0xF0DCA8)));
   // The skyline and a row of rooftops along the bottom.
-  const Image skyline = skylineImage();
+  const Image skyline = skylineTowers();
   stamp(img, skyline, -1, h - kSkylineHeight, 1, s);
   rooftops(img, s, h - 60, -10, static_cast<float>(w), {2, 3, 2, 1, 3, 2, 3});
   // The runner leaping over a gap, a stomped enemy and a coin trail.
