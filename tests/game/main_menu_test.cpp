@@ -254,13 +254,14 @@ TEST_F(MainMenuTest, PlayGoesThroughTheStaticTutorialFadesAndExitEnds) {
     engine::TransitionFade* fade = runningFade();
     ASSERT_NE(fade, nullptr);
     EXPECT_FLOAT_EQ(fade->getDuration(), 0.2f);
-    auto* noise = dynamic_cast<NoiseTransition*>(fade->getInScene()->getChildren().at(0).get());
+    const engine::Ptr<engine::Scene> noiseScene = fade->getInScene();  // outlives the fade
+    auto* noise = dynamic_cast<NoiseTransition*>(noiseScene->getChildren().at(0).get());
     ASSERT_NE(noise, nullptr);
     EXPECT_FLOAT_EQ(noise->getDuration(), 1.0f);
     EXPECT_EQ(noise->getTarget(), NoiseTransition::kTargetGame);
     // The 0.2 s fade, a second of static from its start, the fade into the run.
     step(55);
-    EXPECT_EQ(director->getRunningScene(), fade->getInScene());
+    EXPECT_EQ(director->getRunningScene(), noiseScene.get());
     EXPECT_FALSE(noise->getFinished());
     step(35);
     EXPECT_EQ(director->getRunningScene()->getTag(), GameLayer::kTag);

@@ -20,15 +20,23 @@ using Kind = engine::HeadlessAudio::Event::Kind;
 
 class NoiseTransitionTest : public game::testing::MenuScreenTest {
  protected:
-  // A transition made as its callers make it, shown at once.
+  // A transition made as its callers make it, shown at once. The test holds
+  // its scene, so the layer outlives the fade that ends it.
   NoiseTransition* open(float duration, int32_t target) {
-    engine::Ptr<engine::Scene> scene = NoiseTransition::scene(duration, target);
-    EXPECT_EQ(scene->getChildrenCount(), 1u);
-    auto* layer = dynamic_cast<NoiseTransition*>(scene->getChildren()[0].get());
+    transitionScene_ = NoiseTransition::scene(duration, target);
+    EXPECT_EQ(transitionScene_->getChildrenCount(), 1u);
+    auto* layer = dynamic_cast<NoiseTransition*>(transitionScene_->getChildren()[0].get());
     EXPECT_NE(layer, nullptr);
-    show(scene);
+    show(transitionScene_);
     return layer;
   }
+
+  void TearDown() override {
+    transitionScene_ = nullptr;
+    MenuScreenTest::TearDown();
+  }
+
+  engine::Ptr<engine::Scene> transitionScene_;
 };
 
 TEST_F(NoiseTransitionTest, MadeWithItsBurstAndTheStaticUnderTheFrame) {
