@@ -72,10 +72,9 @@ void EnemyManager::initEnemyManager() {
   pattern_lists::shuffle(pattern_lists::_enemiesPatterns);
   patternIndex = 0;
   pointsMove = engine::MoveBy::create(kLabelSeconds, engine::Vec2(0.0f, 0.05f * screenSize.height));
-  pointsFade = engine::Sequence::create({engine::FadeTo::create(kLabelSeconds, 0).get(),
-                                         engine::CallFuncN::create([this](engine::Node* node) {
-                                           finishPointsAnimation(node);
-                                         }).get()});
+  pointsFade = engine::Sequence::create(
+      {engine::FadeTo::create(kLabelSeconds, 0).get(),
+       engine::CallFuncN::create([](engine::Node* node) { finishPointsAnimation(node); }).get()});
 }
 
 void EnemyManager::createPool() {

@@ -84,8 +84,10 @@ class EnemyManager : public engine::Sprite {
   // End of a death flight: the enemy and its glasses hidden and still, the
   // enemy parked off the screen to the bottom left for retirement.
   void finishAnimation(engine::Node* node);
-  // End of a points label's fade: hidden, opaque again.
-  void finishPointsAnimation(engine::Node* node);
+  // End of a points label's fade: hidden, opaque again. Static: the labels
+  // belong to the game layer, and a fade must never call back into a
+  // manager that has gone before them.
+  static void finishPointsAnimation(engine::Node* node);
 
   // Read-outs for tests and tools.
   const engine::Size& getScreenSize() const { return screenSize; }
