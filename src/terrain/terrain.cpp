@@ -10,6 +10,7 @@
 #include "engine/actions/fade_to.h"
 #include "engine/actions/move_by.h"
 #include "engine/actions/sequence.h"
+#include "engine/actions/spawn.h"
 #include "engine/assets/sprite_frame.h"
 #include "engine/assets/sprite_frame_cache.h"
 #include "engine/assets/texture2d.h"
@@ -29,6 +30,15 @@ using pattern_lists::_blockTypes;
 using pattern_lists::_blockWidths;
 using pattern_lists::_coinsPatterns;
 using pattern_lists::_powerUpPatterns;
+
+namespace {
+
+// Made once: the names are too long for a string's own buffer, and a pickup
+// must not allocate.
+const std::string kTakeCoinSound = "Sounds/take_coin.wav";
+const std::string kTransformSound = "Sounds/transform.wav";
+
+}  // namespace
 
 Terrain::Terrain() : screenSize(engine::Director::getInstance()->getWinSize()) {}
 
@@ -84,14 +94,19 @@ void Terrain::createPointsActions() {
   pointsFade = engine::Sequence::create(
       {engine::FadeTo::create(0.5, 0),
        engine::CallFuncN::create([this](engine::Node* node) { finishPointsAnimation(node); })});
-  // One copy of each per label, made now so that a pickup in play
-  // allocates nothing.
-  pointsCopies.reserve(kPointsLabels);
-  while (pointsCopies.size() < kPointsLabels) addPointsCopy();
+  // One rise per label, made now so that a pickup in play allocates
+  // nothing.
+  pointsRises.reserve(kPointsLabels);
+  while (pointsRises.size() < kPointsLabels) addPointsRise();
 }
 
-void Terrain::addPointsCopy() {
-  pointsCopies.push_back({pointsMove->clone(), pointsFade->clone()});
+void Terrain::addPointsRise() {
+  // A copy of each, at the same time: one action, so that a label takes a
+  // single slot in the action manager.
+  using engine::FiniteTimeAction;
+  pointsRises.push_back(
+      engine::Spawn::create({engine::actionCast<FiniteTimeAction>(pointsMove->clone()).get(),
+                             engine::actionCast<FiniteTimeAction>(pointsFade->clone()).get()}));
 }
 
 void Terrain::createCoinsPool() {
@@ -499,7 +514,7 @@ int Terrain::checkCoinsCollision(Player* player) {
     if (!runner.intersectsRect(box)) continue;
     coin->stopAllActions();
     coin->setVisible(false);  // stays in `coins` until it scrolls away
-    engine::Audio::getInstance()->playEffect("Sounds/take_coin.wav", false, 1.0f, 0.0f, 1.0f);
+    engine::Audio::getInstance()->playEffect(kTakeCoinSound, false, 1.0f, 0.0f, 1.0f);
     showCoinLabel(player, coin);
     return 1;  // one coin per frame
   }
@@ -527,11 +542,10 @@ void Terrain::showCoinLabel(const Player* player, const Coin* coin) {
   label->setString(text);
   label->setVisible(true);
 
-  // The copies kept for this label slot; a longer list than expected gets
-  // its copies on first use.
-  while (pointsCopies.size() <= slot) addPointsCopy();
-  label->runAction(pointsCopies[slot].first.get());
-  label->runAction(pointsCopies[slot].second.get());
+  // The rise kept for this label slot (restarted if it is still under way);
+  // a longer list than the game layer's six gets its rises on first use.
+  while (pointsRises.size() <= slot) addPointsRise();
+  label->runAction(pointsRises[slot].get());
 }
 
 void Terrain::finishPointsAnimation(engine::Node* node) {
@@ -592,7 +606,7 @@ bool Terrain::checkPowerUpCollision(Player* player) {
     const int k = powerUp->getType();
     engine::Audio* audio = engine::Audio::getInstance();
     audio->stopAllEffects();
-    audio->playEffect("Sounds/transform.wav", false, 1.0f, 0.0f, 1.0f);
+    audio->playEffect(kTransformSound, false, 1.0f, 0.0f, 1.0f);
     // A fall ends at the pickup; a rise keeps its speed.
     const engine::Vec2 v = player->getVector();
     if (v.y < 0.0f) player->setVector(engine::Vec2(v.x, 0.0f));

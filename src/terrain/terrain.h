@@ -188,9 +188,9 @@ class Terrain : public engine::Sprite {
   std::vector<engine::Label*> labelsReference;  // lent by the game layer
 
  private:
-  // pointsMove and pointsFade, and one copy of the pair per label slot.
+  // pointsMove and pointsFade, and a rise per label slot.
   void createPointsActions();
-  void addPointsCopy();
+  void addPointsRise();
   // Every item in play moves dx points to the left (local coordinates).
   void shiftItems(float dx);
   // The item lies wholly left of the screen.
@@ -213,7 +213,8 @@ class Terrain : public engine::Sprite {
   // The char operation of a power-up kind 1-5; other kinds do nothing.
   static void transformRunner(Player* player, int kind);
 
-  // Per label slot, the copies of pointsMove and pointsFade it runs: made
-  // ahead, so that a pickup allocates nothing; six from set-up on.
-  std::vector<std::pair<engine::Ptr<engine::Action>, engine::Ptr<engine::Action>>> pointsCopies;
+  // Per label slot, the rise it runs: copies of pointsMove and pointsFade at
+  // the same time, made ahead so that a pickup allocates nothing; six from
+  // set-up on.
+  std::vector<engine::Ptr<engine::Action>> pointsRises;
 };
