@@ -63,6 +63,10 @@ engine::Ptr<EnemyManager> EnemyManager::create() {
   if (!blank) return nullptr;
   engine::Ptr<EnemyManager> manager(new EnemyManager());
   if (!manager->initWithSpriteFrame(blank)) return nullptr;
+  // Children are placed from the container's lower-left corner: with the
+  // anchor there, an enemy's place in the manager plus the manager's x is
+  // exactly where it is drawn, which the collision relies on.
+  manager->setAnchorPoint(engine::Vec2(0.0f, 0.0f));
   manager->initEnemyManager();
   return manager;
 }
