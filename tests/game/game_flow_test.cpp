@@ -4,11 +4,14 @@
 #include <cmath>
 #include <string>
 
+#include "engine/runtime/transition_fade.h"
 #include "engine/scene/label.h"
 #include "engine/scene/layer_color.h"
 #include "engine/scene/menu.h"
 #include "engine/scene/sprite.h"
 #include "game/game_layer_fixture.h"
+#include "menus/main_menu_layer.h"
+#include "tv/noise_transition.h"
 
 namespace {
 
@@ -183,6 +186,51 @@ TEST_F(GameFlowTest, AHitStopOfFrameTimesThatAddUpToExactlyHalfASecondIsReleased
   EXPECT_FALSE(player()->getPuff()->isVisible());
   step(1, dt);
   EXPECT_NE(layer_->getTerrain()->getPositionX(), terrainX) << "the world scrolls again";
+}
+
+TEST_F(GameFlowTest, ARestartFromAPauseDuringAHitStopEndsTheFreeze) {
+  stepUntilPlaying();
+  layer_->startHitStop();
+  step(3);
+  ASSERT_TRUE(player()->getPuff()->isVisible());
+  layer_->pauseGame(nullptr, true);
+  layer_->goToReset(nullptr);
+
+  EXPECT_EQ(layer_->getHitStop(), 0.0f);
+  EXPECT_TRUE(layer_->getHitStopFresh());
+  EXPECT_FALSE(player()->getPuff()->isVisible());
+  EXPECT_FALSE(player()->isPaused());
+  // The new run moves from its first frame.
+  const float x = layer_->getTerrain()->getPositionX();
+  step(2);
+  EXPECT_NE(layer_->getTerrain()->getPositionX(), x);
+}
+
+TEST_F(GameFlowTest, BackToMenuPassesThroughASecondOfStatic) {
+  stepUntilPlaying();
+  ASSERT_TRUE(audio().isBackgroundMusicPlaying());
+  layer_->pauseGame(nullptr, true);
+  audio().clearEvents();
+  layer_->goToMainMenu(nullptr);
+  EXPECT_EQ(audio().countPlays("Sounds/sfx_button.wav"), 1);
+  EXPECT_FALSE(audio().isBackgroundMusicPlaying());
+
+  engine::Director* director = engine::Director::getInstance();
+  step();
+  auto* fade = dynamic_cast<engine::TransitionFade*>(director->getRunningScene());
+  ASSERT_NE(fade, nullptr);
+  EXPECT_FLOAT_EQ(fade->getDuration(), GameLayer::kMenuFadeSeconds);
+  ASSERT_EQ(fade->getInScene()->getChildren().size(), 1u);
+  auto* noise = dynamic_cast<NoiseTransition*>(fade->getInScene()->getChildren().at(0).get());
+  ASSERT_NE(noise, nullptr);
+  EXPECT_EQ(noise->getTarget(), NoiseTransition::kTargetMainMenu);
+  EXPECT_FLOAT_EQ(noise->getDuration(), GameLayer::kMenuStaticSeconds);
+
+  // After the static, a new main menu.
+  for (int i = 0; i < 180 && director->getRunningScene()->getTag() != MainMenuLayer::kTag; ++i) {
+    step();
+  }
+  EXPECT_EQ(director->getRunningScene()->getTag(), MainMenuLayer::kTag);
 }
 
 }  // namespace
