@@ -8,7 +8,10 @@ namespace assetgen {
 // and grows faster, busier and more broken up. Group weights shift from
 // short groups towards long ones (more buildings, so more steps up and down
 // between gaps), widths from wide to narrow, heights from "same as before"
-// to tall and varied, coins from plenty to few.
+// to tall and varied, coins from plenty to few. From 21.5 points a frame on
+// there are no two-column buildings: a runner dropping from four rows onto
+// one row sails clean over a roof that short (from about 22 points a frame)
+// and falls into whatever follows it.
 const std::vector<Level>& levels() {
   static const std::vector<Level> table = {
       // speed death interval  enemy types      pup   mario kirby sonic ryu samus
@@ -63,7 +66,7 @@ const std::vector<Level>& levels() {
        20.0,
        {3, 3, 3, 3, 3},
        {1, 2, 4, 6, 4},
-       {4, 6, 2},
+       {3, 6, 2},
        {5, 4, 5, 5, 3},
        {6, 5, 5, 4},
        5000},
@@ -74,7 +77,7 @@ const std::vector<Level>& levels() {
        20.0,
        {2, 3, 3, 4, 3},
        {0, 2, 4, 6, 5},
-       {5, 5, 2},
+       {0, 8, 3},
        {4, 4, 5, 5, 4},
        {7, 4, 4, 4},
        8000},
@@ -85,7 +88,7 @@ const std::vector<Level>& levels() {
        18.0,
        {2, 3, 3, 4, 4},
        {0, 1, 4, 6, 6},
-       {6, 4, 2},
+       {0, 8, 2},
        {3, 4, 5, 6, 5},
        {8, 4, 3, 4},
        12000},
