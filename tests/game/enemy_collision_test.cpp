@@ -120,6 +120,7 @@ TEST_F(EnemyCollisionTest, TheStompFlightSpinsAndJumpsOffThenParksTheEnemy) {
   const Vec2 start = enemy->getPosition();
   runner(315.0f, 120.0f, 95.0f);
   ASSERT_EQ(manager_->checkCollision(player_.get()), 1);
+  EXPECT_EQ(glasses->getPosition(), start) << "the glasses show at the enemy's place";
   engine::Label* label = labels_[0];
   const float labelY = label->getPositionY();
 
@@ -450,10 +451,8 @@ TEST_F(EnemyCollisionTest, OnlyTheOldestOfTwoStompableEnemiesIsStomped) {
 }
 
 TEST_F(EnemyCollisionTest, ThreeStompsInOneJumpScore100Then200Then300) {
-  // A fresh run: no chain, the multiplier may grow.
-  player_->reset();
-  player_->setWidth(40.0f);
-  player_->setHeight(100.0f);
+  // A runner just made, as in the first run of a new game scene: no chain,
+  // and the multiplier may grow from the first kill.
   ASSERT_EQ(player_->getCombo(), 0);
   ASSERT_EQ(player_->getComboUsed(), 0);
   ASSERT_TRUE(player_->getActualizarPuntaje());

@@ -152,6 +152,13 @@ TEST_F(EnemyManagerTest, DeploysOnTheFarEndOfTheFarthestRoof) {
   EXPECT_GT(enemy->getNumberOfRunningActions(), 0u) << "the idle loop runs";
   EXPECT_EQ(enemy, manager_->getPool()[0]);
   EXPECT_EQ(manager_->getPoolIndex(), 1);
+
+  // The collision adds the manager's x to the enemy's: the enemy is drawn
+  // exactly there.
+  manager_->setPositionX(25.0f);
+  const Vec2 drawn = manager_->convertToWorldSpace(enemy->getPosition());
+  EXPECT_FLOAT_EQ(drawn.x, 25.0f + enemy->getPositionX());
+  EXPECT_FLOAT_EQ(drawn.y, enemy->getPositionY());
 }
 
 TEST_F(EnemyManagerTest, ARowOfGapsLeavesTheEnemyWhereItStoodBefore) {
