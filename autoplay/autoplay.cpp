@@ -152,7 +152,8 @@ void Autoplay::playGame(InputSink& input, GameLayer& layer) {
       // A new run: new layer, or the same layer reset.
       layer_ = &layer;
       playFrames_ = 0;
-      giveUpAfter_ = options_.mischief ? between(300, 2400) : 0;
+      // Some runs last past the first malfunction (40 s), so shakes happen too.
+      giveUpAfter_ = options_.mischief ? between(300, 4200) : 0;
       waiting_ = false;
     }
   }

@@ -79,6 +79,10 @@ bool Replay::read(const std::string& path, Replay& out, std::string& error) {
   while (std::getline(file, line)) {
     ++number;
     if (line.empty() || line[0] == '#') continue;
+    // Every line the recorder writes ends in a newline; one without is what
+    // a killed process left half written, and what came before it still
+    // plays.
+    if (file.eof() && sawMagic) break;
     std::istringstream in(line);
     std::string word;
     in >> word;

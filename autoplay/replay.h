@@ -28,7 +28,9 @@
 // application is in the background and the engine does not step). Inputs
 // of frame f are delivered before frame f is stepped, in file order. dt
 // lines appear only where the dt changes. Positions are design points.
-// The end line (absent when the recording was cut short) holds the frames
+// A last line without its newline is the half-written end of a
+// recording that was cut short, and is left out. The end line (absent
+// when the recording was cut short) holds the frames
 // played, the last score and game state (-1: no game scene), and the digest
 // of the last frame's draw list (see DrawDigest).
 class Replay {

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "autoplay.h"
+#include "draw_digest.h"
 #include "engine/assets/file_utils.h"
 #include "engine/backend/headless/headless_backend.h"
 #include "engine/backend/sdl/sdl_backend.h"
@@ -140,6 +141,7 @@ bool DesktopHost::start(std::string& error) {
   if (options_.autoplay) {
     Autoplay::Options bot;
     bot.seed = static_cast<uint32_t>(options_.seed.value_or(1));
+    bot.mischief = options_.mischief;
     autoplay_ = std::make_unique<Autoplay>(bot);
   }
   return true;
@@ -243,7 +245,8 @@ void DesktopHost::report(uint64_t frame) const {
   // One line a frame, flushed, so a reader sees it even if the process is
   // killed right after.
   const GameLayer* layer = runningGame();
-  std::printf("frame %" PRIu64 " score %d best %d\n", frame, layer ? layer->getScore() : -1,
-              layer ? layer->getBestScore() : -1);
+  const uint64_t picture = DrawDigest::of(engine::Director::getInstance()->getDrawList());
+  std::printf("frame %" PRIu64 " score %d best %d picture %016" PRIx64 "\n", frame,
+              layer ? layer->getScore() : -1, layer ? layer->getBestScore() : -1, picture);
   std::fflush(stdout);
 }

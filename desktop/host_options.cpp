@@ -33,11 +33,12 @@ struct Spec {
 };
 
 constexpr Spec kOptions[] = {
-    {"--window", true, true},    {"--fullscreen", false, true}, {"--assets", true, true},
-    {"--data-dir", true, false}, {"--seed", true, false},       {"--scene", true, false},
-    {"--frames", true, true},    {"--screenshot", true, true},  {"--offscreen", false, true},
-    {"--headless", false, true}, {"--help", false, true},       {"--autoplay", false, false},
-    {"--record", true, false},   {"--replay", true, false},     {"--report", false, false},
+    {"--window", true, true},     {"--fullscreen", false, true}, {"--assets", true, true},
+    {"--data-dir", true, false},  {"--seed", true, false},       {"--scene", true, false},
+    {"--frames", true, true},     {"--screenshot", true, true},  {"--offscreen", false, true},
+    {"--headless", false, true},  {"--help", false, true},       {"--autoplay", false, false},
+    {"--record", true, false},    {"--replay", true, false},     {"--report", false, false},
+    {"--mischief", false, false},
 };
 
 }  // namespace
@@ -140,11 +141,17 @@ bool HostOptions::parse(const std::vector<std::string>& args, Program program, H
         return false;
       }
       (name == "--record" ? out.record : out.replay) = *value;
+    } else if (name == "--mischief") {
+      out.mischief = true;
     } else if (name == "--report") {
       out.report = true;
     } else if (name == "--help") {
       out.help = true;
     }
+  }
+  if (out.mischief && !out.autoplay) {
+    error = "--mischief is a way for the bot to play: add --autoplay";
+    return false;
   }
   if (!out.replay.empty()) {
     // A replay brings its own seed, frame, first scene and best score, and
@@ -203,11 +210,14 @@ std::string HostOptions::usage(Program program) {
         "  --seed N           seed the game's random generator with N instead of the clock\n"
         "  --scene NAME       start at game, menu or tutorial after loading\n"
         "  --autoplay         the game plays itself (from the title screen on)\n"
+        "  --mischief         with --autoplay: the bot also pauses, restarts, leaves for the\n"
+        "                     menu and sends the game to the background at random (soak runs)\n"
         "  --record FILE      write the seed and every input with its frame and dt to FILE\n"
         "  --replay FILE      play a recorded FILE again (with its own seed, frame, first\n"
         "                     scene and best score, in a store of its own) and check that\n"
         "                     it ends with the recorded score, state and picture\n"
-        "  --report           print 'frame N score S best B' on stdout after every frame\n";
+        "  --report           after every frame, print 'frame N score S best B picture D'\n"
+        "                     on stdout (D: a digest of what the frame drew)\n";
   }
   text +=
       "  --frames N         quit after N frames\n"

@@ -28,6 +28,7 @@ class HostOptions {
   bool offscreen = false;
   bool headless = false;
   bool autoplay = false;  // the bot plays
+  bool mischief = false;  // ... and pauses, restarts, leaves and backgrounds at random
   std::string record;     // replay file to write; "" = none
   std::string replay;     // replay file to play; "" = none
   bool report = false;    // a line per frame on stdout: frame, score, best

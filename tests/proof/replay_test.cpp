@@ -1,0 +1,230 @@
+// Replays against their recordings: the host records a session the bot
+// plays, then plays the file again, on the headless backend and on SDL, and
+// every frame's score, best score and picture must come out the same.
+#include "replay.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "proof/proof_fixture.h"
+
+namespace {
+
+std::string readFile(const std::string& path) {
+  std::stringstream text;
+  text << std::ifstream(path).rdbuf();
+  return text.str();
+}
+
+void writeFile(const std::string& path, const std::string& text) {
+  std::ofstream(path) << text;
+}
+
+// The per-frame report lines ("frame N score S best B picture D").
+std::vector<std::string> frameLines(const std::vector<std::string>& lines) {
+  std::vector<std::string> frames;
+  for (const std::string& line : lines) {
+    if (line.rfind("frame ", 0) == 0) frames.push_back(line);
+  }
+  return frames;
+}
+
+struct Recording {
+  std::vector<std::string> frames;  // report lines
+  std::string file;
+  int exitCode = -1;
+};
+
+Recording record(const proof::TempDir& dir, const std::string& name,
+                 std::vector<std::string> args) {
+  Recording r;
+  r.file = dir.file(name + ".replay");
+  args.insert(args.end(), {"--headless", "--autoplay", "--report", "--record", r.file, "--data-dir",
+                           dir.file(name + "-store")});
+  proof::HostProcess host(args);
+  r.frames = frameLines(host.readAll());
+  r.exitCode = host.wait();
+  return r;
+}
+
+TEST(Replay, ReplaysShowEveryFrameAsRecordedOnBothBackends) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    bool sdl;       // replayed on SDL's offscreen driver, else headless
+    bool allKinds;  // the recording holds every kind of input but moves
+  };
+  const Case cases[] = {
+      {"plain", {"--seed", "11", "--frames", "6000"}, false, false},
+      // Pauses, restarts, trips to the menu, background and foreground.
+      {"mischief", {"--seed", "5", "--frames", "20000", "--mischief"}, false, true},
+      {"small", {"--seed", "2", "--frames", "5000", "--window", "700x380"}, false, false},
+      {"sdl", {"--seed", "4", "--frames", "1500", "--window", "640x360"}, true, false},
+  };
+  proof::TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Recording rec = record(dir, c.name, c.args);
+    ASSERT_EQ(rec.exitCode, 0);
+    const std::string text = readFile(rec.file);
+    ASSERT_NE(text.find("\nend "), std::string::npos) << "no end line";
+    ASSERT_FALSE(rec.frames.empty());
+    if (c.allKinds) {
+      Replay file;
+      std::string error;
+      ASSERT_TRUE(Replay::read(rec.file, file, error)) << error;
+      bool seen[7] = {};
+      for (const Replay::Event& e : file.events) seen[static_cast<int>(e.kind)] = true;
+      for (Replay::Kind kind : {Replay::Kind::DOWN, Replay::Kind::UP, Replay::Kind::ACCEL,
+                                Replay::Kind::BACKGROUND, Replay::Kind::FOREGROUND}) {
+        EXPECT_TRUE(seen[static_cast<int>(kind)]) << Replay::kindName(kind);
+      }
+    }
+
+    std::vector<std::string> args = {"--replay", rec.file, "--report"};
+    args.push_back(c.sdl ? "--offscreen" : "--headless");
+    proof::HostProcess replay(args);
+    const std::vector<std::string> out = replay.readAll();
+    EXPECT_EQ(replay.wait(), 0);
+    ASSERT_FALSE(out.empty());
+    EXPECT_NE(out.back().find("as recorded"), std::string::npos) << out.back();
+    const std::vector<std::string> frames = frameLines(out);
+    ASSERT_EQ(frames.size(), rec.frames.size());
+    for (size_t i = 0; i < frames.size(); ++i) {
+      ASSERT_EQ(frames[i], rec.frames[i]) << "first difference at turn " << i + 1;
+    }
+  }
+}
+
+TEST(Replay, AnEndingThatDoesNotMatchIsReportedWithItsOwnExitCode) {
+  proof::TempDir dir;
+  const Recording rec = record(dir, "tampered", {"--seed", "9", "--frames", "3000"});
+  ASSERT_EQ(rec.exitCode, 0);
+  std::string text = readFile(rec.file);
+  const size_t at = text.find(" score ", text.find("\nend "));
+  ASSERT_NE(at, std::string::npos);
+  text.insert(at + 7, "9");  // a score the run never had
+  writeFile(rec.file, text);
+  proof::HostProcess replay({"--headless", "--replay", rec.file});
+  const std::vector<std::string> out = replay.readAll();
+  EXPECT_EQ(replay.wait(), 3);
+  ASSERT_FALSE(out.empty());
+  EXPECT_NE(out.front().find("DIFFERS"), std::string::npos) << out.front();
+}
+
+TEST(Replay, ARecordingCutShortByAKillStillPlaysWhatItHolds) {
+  proof::TempDir dir;
+  const std::string file = dir.file("killed.replay");
+  std::vector<std::string> frames;
+  {
+    proof::HostProcess host({"--headless", "--autoplay", "--seed", "8", "--report", "--record",
+                             file, "--data-dir", dir.file("store")});
+    std::string line;
+    while (host.readLine(line) && frames.size() < 4000) {
+      if (line.rfind("frame ", 0) == 0) frames.push_back(line);
+    }
+    host.killHard();
+    host.wait();
+  }
+  proof::HostProcess replay({"--headless", "--replay", file, "--report"});
+  const std::vector<std::string> out = replay.readAll();
+  EXPECT_EQ(replay.wait(), 0);
+  const std::vector<std::string> played = frameLines(out);
+  // Lines reach the file a second of play at a time.
+  ASSERT_GT(played.size(), 3000u);
+  ASSERT_LE(played.size(), frames.size() + 600);
+  for (size_t i = 0; i < std::min(played.size(), frames.size()); ++i) {
+    ASSERT_EQ(played[i], frames[i]) << "first difference at turn " << i + 1;
+  }
+  EXPECT_NE(out.back().find("no ending to compare"), std::string::npos) << out.back();
+}
+
+TEST(Replay, DamagedReplayFilesAreRefusedNamingTheLine) {
+  const std::string head = "tellarune-replay 1\nseed 3\nwindow 1366x768\nscene default\nbest 0\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"empty", "", "empty, not a tellarune replay"},
+      {"another file", "<plist>\n", ":1: not a tellarune replay"},
+      {"a later version", "tellarune-replay 2\n", "replay version 2"},
+      {"bad seed", "tellarune-replay 1\nseed x\n", ":2: seed wants a whole number"},
+      {"bad window", "tellarune-replay 1\nwindow 800\n", ":2: window wants WIDTHxHEIGHT"},
+      {"bad scene", "tellarune-replay 1\nscene credits\n", ":2: scene wants default"},
+      {"negative best", "tellarune-replay 1\nbest -4\n", ":2: best wants a score"},
+      {"unknown record", head + "jump 3 0.016 1 2 3\n", ":6: unknown record 'jump'"},
+      {"short touch", head + "down 3 0.016 1 2\n", ":6: bad down line"},
+      {"extra field", head + "up 3 0.016 1 2 3 4\n", ":6: bad up line"},
+      {"huge dt", head + "dt 0 5\n", ":6: dt wants FRAME SECONDS"},
+      {"negative dt", head + "accel 2 -0.1 0 0 0\n", ":6: bad accel line"},
+      {"backwards", head + "down 9 0.016 1 2 3\nup 4 0.016 1 2 3\n", ":7: frames must not go"},
+      {"bad end", head + "end 10 score 3\n", ":6: end wants FRAMES"},
+      {"bad digest", head + "end 10 score 3 state 1 digest xyz\n", "not hexadecimal"},
+      {"after the end", head + "end 10 score 3 state 1 digest ab\ndown 11 0.01 1 2 3\n",
+       ":7: nothing may follow the end line"},
+  };
+  proof::TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = dir.file("bad.replay");
+    writeFile(path, c.text);
+    Replay replay;
+    std::string error;
+    EXPECT_FALSE(Replay::read(path, replay, error));
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+  }
+}
+
+TEST(Replay, TheWrittenFormatReadsBackExactly) {
+  Replay::Event e;
+  e.frame = 123;
+  e.dt = 0.0171234567890123;
+  e.kind = Replay::Kind::ACCEL;
+  e.x = 1.0 / 3.0;
+  e.y = -0.4375;
+  e.z = -1e-9;
+  char line[256];
+  Replay::formatEvent(e, line, sizeof line);
+  Replay::Header h;
+  h.seed = -77;
+  h.width = 960;
+  h.height = 540;
+  h.scene = "game";
+  h.best = 4210;
+  char head[512];
+  Replay::formatHeader(h, head, sizeof head);
+  char dt[128];
+  Replay::formatDt(5, 0.05, dt, sizeof dt);
+  proof::TempDir dir;
+  const std::string path = dir.file("exact.replay");
+  // The last line has no newline: it is the half-written end of a killed
+  // recording and is left out.
+  writeFile(path, std::string(head) + "\n" + dt + "\n" + line + "\ndown 200 0.01 11 5 6");
+  Replay r;
+  std::string error;
+  ASSERT_TRUE(Replay::read(path, r, error)) << error;
+  EXPECT_EQ(r.header.seed, -77);
+  EXPECT_EQ(r.header.width, 960);
+  EXPECT_EQ(r.header.height, 540);
+  EXPECT_EQ(r.header.scene, "game");
+  EXPECT_EQ(r.header.best, 4210);
+  ASSERT_EQ(r.events.size(), 1u);
+  EXPECT_EQ(r.events[0].frame, 123u);
+  EXPECT_EQ(r.events[0].dt, e.dt);
+  EXPECT_EQ(r.events[0].x, e.x);
+  EXPECT_EQ(r.events[0].y, e.y);
+  EXPECT_EQ(r.events[0].z, e.z);
+  EXPECT_EQ(r.dtAt(4), 1.0 / 60.0);
+  EXPECT_EQ(r.dtAt(5), 0.05);
+  EXPECT_EQ(r.dtAt(1000), 0.05);
+  EXPECT_FALSE(r.ending.present);
+  EXPECT_EQ(r.length(), 124u);
+}
+
+}  // namespace
