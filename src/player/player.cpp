@@ -544,11 +544,9 @@ void Player::enterForm(Character form, int floatLimit, int how) {
 }
 
 void Player::charNormal(int /*how*/) {
-  // Losing a form: the float flags stay as they are and clear on landing.
-  setColisionable(true);
-  setMaxFloating(-1);
-  setCharacter(Character::NORMAL);
-  setOpacity(255);
+  // Losing a form: the float flags stay as they are and clear on landing,
+  // and a blink under way goes on.
+  enterForm(Character::NORMAL, -1, 1);
   playNormal(1);
 }
 

@@ -128,10 +128,12 @@ class Player : public GameSprite {
   // End of the blink: collidable again, fully opaque.
   void finishPulse(engine::Node* node);
 
-  // --- Pictures by phase of movement: 1 runs, 2 jumps, 3 and 4 are the
-  // form's float and top-of-jump pictures; a phase the form does not have
-  // only stops. playNormal stops only the animations (tag 1), so a blink
-  // under way survives; the others stop all of the runner's actions.
+  // --- Pictures by phase of movement. Phase 1 runs and 2 jumps (SAMUS: its
+  // spin) in every form; then MARIO 3 = second jump; KIRBY 3 opens the
+  // umbrella into its float loop, 4 closes it into the run; SONIC 3 = dash;
+  // RYU 3 = top of the uppercut, 4 = spinning kick. A phase the form does
+  // not have only stops. playNormal stops only the animations (tag 1), so a
+  // blink under way survives; the others stop all of the runner's actions.
   void playNormal(int phase);
   void playMario(int phase);
   void playKirby(int phase);
