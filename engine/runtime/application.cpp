@@ -2,6 +2,7 @@
 
 #include "engine/backend/backend.h"
 #include "engine/runtime/director.h"
+#include "engine/services/audio.h"
 #include "engine/services/settings.h"
 
 namespace engine {
@@ -36,8 +37,12 @@ int Application::run() {
     director->mainLoop();
     backend->waitForNextFrame(director->getAnimationInterval());
   }
-  // Nothing is checkpointed during play; the exit is one of the moments it is.
-  Settings::getInstance()->flush();
+  // Nothing is checkpointed during play; the exit is one of the moments it
+  // is. The sound and the store are closed here too, so that a game that
+  // ends itself leaves nothing open whatever host runs it (closing them
+  // again later does nothing).
+  if (Audio* audio = Audio::getInstance()) audio->end();
+  Settings::getInstance()->close();
   return 0;
 }
 

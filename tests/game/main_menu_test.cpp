@@ -2,14 +2,17 @@
 // slide, the four buttons, and the music again after the background.
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <string>
 
 #include "app/game_application.h"
+#include "engine/runtime/application.h"
 #include "engine/scene/layer_gradient.h"
 #include "engine/scene/menu.h"
 #include "engine/scene/menu_item.h"
 #include "engine/scene/sprite.h"
+#include "engine/services/settings.h"
 #include "game/main_menu_fixture.h"
 #include "menus/main_menu_layer.h"
 #include "menus/tutorial_layer_a1.h"
@@ -339,6 +342,59 @@ TEST_F(MainMenuTest, BackFromTheBackgroundAMenuScreenStartsItsMusicAgain) {
     }
     step(40);  // any fade ends
   }
+}
+
+// Exit ends the engine's frame loop, which then closes the sound and the
+// settings store with everything written: nothing is left to the host.
+TEST_F(MainMenuTest, ExitEndsTheLoopWithTheStoreWrittenAndTheSoundClosed) {
+  // Opens the menu; a node in its scene taps Exit on the third frame (and
+  // ends the loop itself by the hundredth, so a fault cannot hang the test).
+  struct Presser : engine::Node {
+    std::function<void(MainMenuLayer*)> tapExit;
+    MainMenuLayer* menu = nullptr;
+    int frames = 0;
+    void update(float) override {
+      ++frames;
+      if (frames == 3) tapExit(menu);
+      if (frames == 100) engine::Director::getInstance()->end();
+    }
+  };
+  struct MenuApplication : engine::Application {
+    std::function<void(MainMenuLayer*)> tapExit;
+    engine::Ptr<Presser> presser;
+    bool applicationDidFinishLaunching() override {
+      engine::Ptr<engine::Scene> scene = MainMenuLayer::scene();
+      presser = engine::makeRef<Presser>();
+      presser->tapExit = tapExit;
+      presser->menu = dynamic_cast<MainMenuLayer*>(scene->getChildByTag(MainMenuLayer::kTag));
+      presser->scheduleUpdate();
+      scene->addChild(presser);
+      engine::Director::getInstance()->replaceScene(scene);
+      return true;
+    }
+    void applicationDidEnterBackground() override {}
+    void applicationWillEnterForeground() override {}
+  };
+
+  engine::Settings::getInstance()->setIntegerForKey("BestScore1", 4321);
+  MenuApplication application;
+  application.tapExit = [this](MainMenuLayer* menu) { press(exitButton(menu)); };
+  audio().clearEvents();
+  EXPECT_EQ(application.run(), 0);
+  EXPECT_EQ(application.presser->frames, 3) << "the loop ends with the frame Exit was tapped in";
+  EXPECT_EQ(audio().countPlays("Sounds/sfx_button.wav"), 1);
+  ASSERT_FALSE(audio().events().empty());
+  EXPECT_EQ(audio().events().back().kind, Kind::END);
+  EXPECT_FALSE(audio().isBackgroundMusicPlaying());
+
+  // Closed with a full checkpoint: the write-ahead log is gone and the store
+  // alone holds the score.
+  const std::filesystem::path store = std::filesystem::path(dataDir_) / "settings.sqlite";
+  EXPECT_TRUE(std::filesystem::exists(store));
+  std::error_code ec;
+  const auto logSize = std::filesystem::file_size(store.string() + "-wal", ec);
+  EXPECT_TRUE(ec || logSize == 0) << "the log still holds " << logSize << " bytes";
+  EXPECT_EQ(engine::Settings::getInstance()->getIntegerForKey("BestScore1"), 4321);
 }
 
 }  // namespace
