@@ -17,7 +17,10 @@ namespace {
 Image tvOct(int s) {
   Image img(kTvLength * s, kTvDepth * s);
   const float band = kTvBand, depth = kTvDepth, radius = depth - band;
-  const Rgba rim = Rgba::hex(0x6A5A64), body = Rgba::hex(0x1A1418), sheen = Rgba::hex(0x2E2428);
+  // A warm dark plastic set: a lit lip round the opening, a shaded step,
+  // the body, and a darker outer edge.
+  const Rgba rim = Rgba::hex(0xB07A58), step = Rgba::hex(0x5A3828), body = Rgba::hex(0x34201A),
+             edge = Rgba::hex(0x1E1210);
   for (int j = 0; j < img.height(); ++j)
     for (int i = 0; i < img.width(); ++i) {
       const float u = (i + 0.5f) / s, v = (j + 0.5f) / s;
@@ -29,7 +32,8 @@ Image tvOct(int s) {
       // Pieces overlap in the corner square: there each draws half the
       // coverage so that the two together give the intended edge.
       if (corner && a < 1.0f) a = 1.0f - std::sqrt(1.0f - a);
-      Rgba c = d < 1.2f ? rim : (d < 2.4f ? sheen : body);
+      const float outer = corner ? std::min(u, v) : v;  // distance from the screen edge
+      Rgba c = d < 1.0f ? rim : (d < 2.2f ? step : (outer < 1.5f ? edge : body));
       img.set(i, j, c.withAlpha(static_cast<uint8_t>(std::lround(a * 255))));
     }
   return img;

@@ -14,7 +14,7 @@ namespace assetgen {
 // neighbour draw the same pixels there.
 inline constexpr int kTvLength = 344;  // > half the design width (683 / 2)
 inline constexpr int kTvDepth = 40;    // band + corner radius
-inline constexpr int kTvBand = 4;      // thickness of the straight band
+inline constexpr int kTvBand = 6;      // thickness of the straight band
 inline constexpr int kNoiseTile = 96;  // <= half of the smallest visible height
 
 std::vector<ScaledPicture> screenPictures();  // tv_oct, noise, MainMenu, tutorial1..5
