@@ -31,7 +31,8 @@ class Terrain;
 //
 // At most five enemies are active, so the pool entry deployed next (six
 // deployments ago) is never still in play. Nothing is allocated during play
-// except the spin and flight actions of a kill.
+// except by a kill: its spin and flight actions, and the copies of the two
+// label templates that its points label runs.
 class EnemyManager : public engine::Sprite {
  public:
   static constexpr int kPoolSize = 6;
