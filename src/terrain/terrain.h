@@ -20,10 +20,13 @@ class Coin;
 class Player;
 class PowerUp;
 
-// The playing field: a row of blocks laid edge to edge (and, with their
-// issues, the coins and power-ups over them), scrolled left by the runner's
-// speed. The block that leaves the screen on the left is generated anew at
-// the right end, and the row is kept at least 1.5 window widths wide.
+// The playing field: a row of blocks laid edge to edge, the coins over them
+// and at most one power-up, scrolled left by the runner's speed. The block
+// that leaves the screen on the left is generated anew at the right end, and
+// the row is kept at least 1.5 window widths wide. New coins and power-ups
+// come with the last block of the row, beyond the right edge; they keep
+// their place on screen when the row recycles and leave, one of each per
+// frame, once wholly past the left edge.
 //
 // Until setStartTerrain(true) the terrain generates a flat stretch (look 1,
 // 2 rows high, 2 or 3 columns wide, no gaps); after it, pieces follow the
@@ -57,7 +60,8 @@ class Terrain : public engine::Sprite {
     labelsReference = std::move(labels);
   }
 
-  // Set-up: the pool of 20 blocks, the shuffles, the first row.
+  // Set-up: the coin and power-up pools, the 20 blocks, the shuffles, the
+  // points-label actions, the first row.
   void initTerrain();
   // Scrolls dx points to the left (a negative dx is ignored), widens the
   // gaps with the distance, recycles at most one block per call.
@@ -68,7 +72,8 @@ class Terrain : public engine::Sprite {
   // Appends pool blocks, each newly generated, while width is below
   // 1.5 window widths, then lays out the row.
   void addBlocks(int width);
-  // Places the row edge to edge from local x 0.
+  // Places the row edge to edge from local x 0, then the coins of its last
+  // block.
   void distributeBlocks();
   // Generates the next piece of terrain into block.
   void initBlock(Block* block);
