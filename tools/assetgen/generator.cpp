@@ -121,6 +121,20 @@ void Generator::writePreview(const std::string& file, int scale, const std::stri
     if (keep(name)) cells.push_back({name, image.scaled(scale)});
   for (const ScaledPicture& pic : catalogue.pictures)
     if (keep(pic.name)) cells.push_back({pic.name, pic.draw(scale, font)});
+  if (keep("particle_texture.png"))
+    cells.push_back({"particle_texture.png", particleTexture(scale)});
+  // The two fonts at this scale (iphone's sizes times the scale, as the
+  // folders hold them), with every kind of character the game prints.
+  const int small = kFolders[0].fontSize * scale, big = kFolders[0].bigFontSize * scale;
+  for (const auto& [name, size] : {std::pair{"font.fnt", small}, std::pair{"big_font.fnt", big}}) {
+    if (!keep(name)) continue;
+    const int outline = size == small ? size / 12 : size / 16;
+    const std::string sample = "Score: 0123456789 +10 3-hit GO!";
+    Image cell(font.textWidth(sample, size) + 4 * outline + 4, font.metrics(size).lineHeight + 4);
+    font.drawText(cell, 2.0f + outline, static_cast<float>(font.metrics(size).ascender + 2), sample,
+                  size, Rgba(255, 247, 0), Rgba(0, 0, 0), outline, 0);
+    cells.push_back({name, std::move(cell)});
+  }
 
   const int labelSize = 9 * std::max(1, scale / 2 + 1);
   const int margin = 8 * scale, labelHeight = labelSize + 6;
@@ -133,7 +147,9 @@ void Generator::writePreview(const std::string& file, int scale, const std::stri
   std::vector<Placed> placed;
   int x = margin, y = margin, rowHeight = 0;
   for (const Cell& c : cells) {
-    const int w = std::max(c.image.width(), font.textWidth(c.name, labelSize) + 4);
+    // The outline widens every letter by a pixel.
+    const int w = std::max(c.image.width(),
+                           font.textWidth(c.name, labelSize) + static_cast<int>(c.name.size()) + 6);
     if (x + w + margin > sheetWidth) {
       x = margin;
       y += rowHeight + labelHeight + margin;
