@@ -46,9 +46,10 @@ bool PlaySession::turn() {
   wasAnimating_ = director->isAnimating();
   if (wasAnimating_) director->stepFrame(dt);
   ++frame_;
-  if (options_.afterFrame) options_.afterFrame(frame_);
-  if (!options_.fixedClock) backend_.waitForNextFrame(director->getAnimationInterval());
-  return !director->isEnded();
+  const bool more = !options_.afterFrame || options_.afterFrame(frame_);
+  if (options_.paced && !options_.fixedClock)
+    backend_.waitForNextFrame(director->getAnimationInterval());
+  return more && !director->isEnded();
 }
 
 double PlaySession::nextDt() {

@@ -26,13 +26,14 @@ class PlaySession {
  public:
   struct Options {
     bool fixedClock = false;             // 1/60 s frames whatever the real time
+    bool paced = true;                   // waits for each frame's time (never with a fixed clock)
     uint64_t frameLimit = 0;             // 0: until the application ends
     Autoplay* autoplay = nullptr;        // may be null
     ReplayRecorder* recorder = nullptr;  // may be null; forwards to the engine
     const Replay* replay = nullptr;      // may be null
     // Called after each turn with the number of turns done (tests, the
-    // host's reports). May be empty.
-    std::function<void(uint64_t)> afterFrame;
+    // host's reports); returning false ends the session. May be empty.
+    std::function<bool(uint64_t)> afterFrame;
   };
 
   static constexpr double kFixedFrame = 1.0 / 60.0;  // seconds

@@ -11,6 +11,7 @@
 #include "autoplay.h"
 #include "draw_digest.h"
 #include "engine/assets/file_utils.h"
+#include "engine/backend/headless/headless_audio.h"
 #include "engine/backend/headless/headless_backend.h"
 #include "engine/backend/sdl/sdl_backend.h"
 #include "engine/runtime/application.h"
@@ -195,11 +196,19 @@ int DesktopHost::run() {
   if (code == 0) {
     PlaySession::Options session;
     session.fixedClock = headless_ != nullptr;
+    // A replay brings its own clock: with nobody watching, it runs flat out.
+    session.paced = !(replay_ && options_.offscreen);
     session.frameLimit = options_.frames;
     session.autoplay = autoplay_.get();
     session.recorder = recorder_.get();
     session.replay = replay_.get();
-    if (options_.report) session.afterFrame = [this](uint64_t frame) { report(frame); };
+    session.afterFrame = [this](uint64_t frame) {
+      if (options_.report) report(frame);
+      // The headless backend logs every sound for tests to read; in a
+      // session nobody does, and an endless log would grow all day.
+      if (headless_) headless_->getHeadlessAudio().clearEvents();
+      return true;
+    };
     PlaySession loop(*backend, session);
     frames = loop.run();
   }

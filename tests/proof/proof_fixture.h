@@ -43,6 +43,9 @@ class HostProcess {
                        const std::string& stderrPath = "/dev/null") {
     int fds[2];
     if (pipe(fds) != 0) return;
+    // A small pipe keeps the child at most a few dozen report lines ahead
+    // of the reader, so what the reader has seen is nearly the present.
+    fcntl(fds[0], F_SETPIPE_SZ, 4096);
     pid_ = fork();
     if (pid_ == 0) {
       dup2(fds[1], STDOUT_FILENO);

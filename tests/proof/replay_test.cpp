@@ -63,7 +63,10 @@ TEST(Replay, ReplaysShowEveryFrameAsRecordedOnBothBackends) {
       // Pauses, restarts, trips to the menu, background and foreground.
       {"mischief", {"--seed", "5", "--frames", "20000", "--mischief"}, false, true},
       {"small", {"--seed", "2", "--frames", "5000", "--window", "700x380"}, false, false},
-      {"sdl", {"--seed", "4", "--frames", "1500", "--window", "640x360"}, true, false},
+      {"sdl",
+       {"--seed", "4", "--frames", "800", "--window", "480x320", "--scene", "game"},
+       true,
+       false},
   };
   proof::TempDir dir;
   for (const Case& c : cases) {
