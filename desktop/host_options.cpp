@@ -227,10 +227,11 @@ std::string HostOptions::usage(Program program) {
       "                     clock (bots, soak runs)\n"
       "  --help             this text\n"
       "\nControls:\n"
-      "  left mouse button, touch, Space, Up   tap (hold to jump higher)\n"
-      "  S, gamepad shoulder button           shake (fixes the television)\n"
-      "  Escape, closing the window           quit\n"
-      "  F11                                  toggle full screen\n"
-      "  F12                                  save a screenshot (tellarune-screenshot-N.png)\n";
+      "  left mouse button, touch, Space, Up,  tap (hold to jump higher; in the air, a\n"
+      "  gamepad face button (A, B, X, Y)      guest form floats)\n"
+      "  S, gamepad shoulder button            shake (fixes the television)\n"
+      "  Escape, closing the window            quit\n"
+      "  F11                                   toggle full screen\n"
+      "  F12                                   save a screenshot (tellarune-screenshot-N.png)\n";
   return text;
 }

@@ -143,6 +143,29 @@ TEST_F(SdlInputTest, SpaceAndUpTouchTheCentreAsFingersOfTheirOwnAndRepeatsAreIgn
   EXPECT_EQ(seen_[5].id, mouse);
 }
 
+TEST_F(SdlInputTest, GamepadFaceButtonsHeldTogetherAreOneFingerAtTheCentre) {
+  auto pushButton = [](uint32_t type, uint8_t button) {
+    SDL_Event e{};
+    e.type = type;
+    e.cbutton.button = button;
+    e.cbutton.state = type == SDL_CONTROLLERBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    SDL_PushEvent(&e);
+  };
+  pushButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A);
+  pushButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_Y);
+  pushButton(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_A);
+  poll();
+  ASSERT_EQ(seen_.size(), 1u) << "the second button and the first release change nothing";
+  EXPECT_TRUE(seen_[0].down);
+  expectAt(seen_[0].at, 200.0f, 100.0f);
+  pushButton(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_Y);
+  pushButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_DPAD_UP);  // not a face button
+  poll();
+  ASSERT_EQ(seen_.size(), 2u);
+  EXPECT_FALSE(seen_[1].down);
+  EXPECT_EQ(seen_[1].id, seen_[0].id);
+}
+
 // The game counts a shake for a sample that changes one axis by 0.4375 g
 // or more from the sample before, and needs seven of them in a row.
 int countShakes(const std::vector<Acceleration>& samples, double& firstToSeventh) {

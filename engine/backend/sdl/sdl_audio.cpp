@@ -212,8 +212,7 @@ Audio::Handle SdlAudio::playEffect(const std::string& file, bool loop, float pit
   (void)pitch;  // the mixer plays at the recorded rate
   Sound* sound = find(file, false);
   if (!sound || !sound->playable) return 0;
-  const Handle handle = nextHandle_++;
-  if (nextHandle_ == 0) nextHandle_ = 1;
+  const Handle handle = newEffectHandle();
   if (silent_) return handle;
   const int channel = Mix_PlayChannel(-1, sound->chunk, loop ? -1 : 0);
   if (channel < 0 || channel >= static_cast<int>(channels_.size())) return handle;  // all busy

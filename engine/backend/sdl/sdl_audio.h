@@ -104,7 +104,6 @@ class SdlAudio : public Audio {
     bool panned = false;
   };
   std::vector<Channel> channels_;
-  Handle nextHandle_ = 1;
 };
 
 }  // namespace engine

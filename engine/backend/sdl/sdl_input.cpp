@@ -16,6 +16,11 @@ EventDispatcher* dispatcher() {
   return Director::getInstance()->getEventDispatcher();
 }
 
+bool isFaceButton(uint8_t button) {
+  return button == SDL_CONTROLLER_BUTTON_A || button == SDL_CONTROLLER_BUTTON_B ||
+         button == SDL_CONTROLLER_BUTTON_X || button == SDL_CONTROLLER_BUTTON_Y;
+}
+
 bool isShakeButton(uint8_t button) {
   return button == SDL_CONTROLLER_BUTTON_LEFTSHOULDER ||
          button == SDL_CONTROLLER_BUTTON_RIGHTSHOULDER;
@@ -111,11 +116,20 @@ bool SdlInput::handleEvent(const SDL_Event& event, double now) {
       return true;
     }
     case SDL_CONTROLLERBUTTONDOWN:
-    case SDL_CONTROLLERBUTTONUP:
-      if (!isShakeButton(event.cbutton.button)) return true;
-      shakeButtons_ += event.type == SDL_CONTROLLERBUTTONDOWN ? 1 : -1;
-      shakeButtons_ = std::max(shakeButtons_, 0);
+    case SDL_CONTROLLERBUTTONUP: {
+      const bool down = event.type == SDL_CONTROLLERBUTTONDOWN;
+      if (isShakeButton(event.cbutton.button)) {
+        shakeButtons_ = std::max(shakeButtons_ + (down ? 1 : -1), 0);
+      } else if (isFaceButton(event.cbutton.button)) {
+        // Several buttons held at once are one finger: down with the first,
+        // up with the last.
+        const int before = faceButtons_;
+        faceButtons_ = std::max(faceButtons_ + (down ? 1 : -1), 0);
+        if (before == 0 && faceButtons_ > 0) began(kGamepadFinger, screenCentre());
+        if (before > 0 && faceButtons_ == 0) ended(kGamepadFinger, screenCentre());
+      }
       return true;
+    }
     case SDL_SENSORUPDATE:
       if (sensor_ && event.sensor.which == SDL_SensorGetInstanceID(sensor_)) {
         const double g = SDL_STANDARD_GRAVITY;
@@ -146,6 +160,10 @@ void SdlInput::cancelAll() {
   if (upDown_) {
     upDown_ = false;
     cancelled(kUpFinger, screenCentre());
+  }
+  if (faceButtons_ > 0) {
+    faceButtons_ = 0;
+    cancelled(kGamepadFinger, screenCentre());
   }
   for (int i = 0; i < kMaxScreenFingers; ++i) {
     if (fingers_[i].down) {

@@ -14,7 +14,8 @@ namespace engine {
 // samples, delivered to the Director's event dispatcher.
 //
 // Each source is its own finger: the left mouse button, the Space key, the
-// Up key (both touch the centre of the screen) and every touch-screen finger.
+// Up key, the gamepads' face buttons (these three touch the centre of the
+// screen) and every touch-screen finger.
 // Positions are undone from the letterbox into launch-frame pixels, then
 // converted to design points by the GL view. Key repeats are ignored.
 //
@@ -28,7 +29,8 @@ class SdlInput {
   static constexpr int kMouseFinger = 0;
   static constexpr int kSpaceFinger = 1;
   static constexpr int kUpFinger = 2;
-  static constexpr int kFirstScreenFinger = 3;  // then one id per finger slot
+  static constexpr int kGamepadFinger = 3;      // any face button of any gamepad
+  static constexpr int kFirstScreenFinger = 4;  // then one id per finger slot
   static constexpr int kMaxScreenFingers = 10;
   static constexpr double kShakeG = 1.2;  // x of a shake sample, g
 
@@ -85,6 +87,7 @@ class SdlInput {
   Vec2 mouseLast_;
   bool shakeKey_ = false;
   int shakeButtons_ = 0;  // gamepad shoulder buttons held
+  int faceButtons_ = 0;   // gamepad face buttons held; the touch is down while > 0
   bool shakePositive_ = true;
   SDL_Sensor* sensor_ = nullptr;  // owned; may be null
   InputTap* tap_ = nullptr;       // not owned; may be null
