@@ -4,7 +4,9 @@
 // scrolls without a seam, and the game-over panel stays on screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -116,6 +118,36 @@ TEST(ScreenFit, StaticCoversTheScreenAtEveryJitter) {
       }
     }
   }
+}
+
+TEST(ScreenFit, StaticIsEvenGreyGrainWithoutFlashes) {
+  // Grey specks of two points or more, mid-grey on average and never near
+  // white or black, so the flicker does not read as a flashing light.
+  const Picture noise = decodePng(assetPath("iphone", "noise.png"));
+  ASSERT_GT(noise.width, 0);
+  double sum = 0;
+  int darkest = 255, brightest = 0, unevenSpecks = 0, tinted = 0, seeThrough = 0;
+  for (int y = 0; y < noise.height; ++y)
+    for (int x = 0; x < noise.width; ++x) {
+      const uint8_t* p = &noise.rgba[4 * (static_cast<size_t>(y) * noise.width + x)];
+      tinted += std::abs(p[0] - p[1]) + std::abs(p[1] - p[2]) > 16;
+      seeThrough += p[3] != 255;
+      const int grey = p[1];
+      sum += grey;
+      darkest = std::min(darkest, grey);
+      brightest = std::max(brightest, grey);
+      const uint8_t* speck =
+          &noise.rgba[4 * (static_cast<size_t>(y & ~1) * noise.width + (x & ~1))];
+      unevenSpecks += speck[1] != p[1];
+    }
+  const double mean = sum / (noise.width * noise.height);
+  EXPECT_GT(mean, 108);
+  EXPECT_LT(mean, 148);
+  EXPECT_GE(darkest, 32);
+  EXPECT_LE(brightest, 224);
+  EXPECT_EQ(unevenSpecks, 0) << "specks smaller than two points";
+  EXPECT_EQ(tinted, 0) << "coloured specks";
+  EXPECT_EQ(seeThrough, 0) << "the static shows the game through it";
 }
 
 TEST(ScreenFit, PicturesPlacedByScreenFractionsStayOnScreen) {
