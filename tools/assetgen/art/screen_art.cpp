@@ -89,6 +89,14 @@ Image titlePicture(int s, const FontRasterizer& font) {
   Image img(w * s, h * s);
   Painter p(img, static_cast<float>(s), true);
   p.setFont(&font);
+  // A veil of night over the menu's sky: deep indigo at the top thinning
+  // to a warm plum at the horizon, translucent so the sky's slow colour
+  // changes still show through it.
+  for (int j = 0; j < h * s; ++j) {
+    const float t = static_cast<float>(j) / (h * s - 1);
+    const Rgba veil = mix(Rgba::hex(0x120C34, 200), Rgba::hex(0x6A2A6A, 120), t);
+    img.fillRect(0, j, w * s, 1, veil);
+  }
   // Stars and a big moon.
   Rng rng(0x5ca7);
   for (int i = 0; i < 70; ++i) {
