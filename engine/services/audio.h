@@ -43,6 +43,12 @@ class Audio {
 
   // Stops everything and releases the sound data (at exit).
   virtual void end() = 0;
+
+ protected:
+  // The next effect handle: one counter for the whole process, shared by
+  // every backend's audio, never 0 and never given twice (so a handle kept
+  // from an earlier backend or run cannot reach a newer sound either).
+  static Handle newEffectHandle();
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -28,6 +29,26 @@ TEST(HeadlessAudioTest, EffectHandlesAreNeverReusedSoAnOldHandleCannotStopANewSo
   EXPECT_FALSE(audio.isEffectPlaying(later));
   EXPECT_EQ(audio.countPlays("coin.wav"), 20);
   EXPECT_EQ(audio.countPlays("jump.wav"), 2);
+}
+
+TEST(HeadlessAudioTest, HandlesStayUniqueAcrossBackendsOfOneProcess) {
+  // A game run replayed on a fresh backend: a handle kept from the first
+  // run must not name a sound of a later one.
+  std::set<Audio::Handle> seen;
+  Audio::Handle kept = 0;
+  for (int run = 0; run < 3; ++run) {
+    HeadlessAudio audio;
+    std::vector<Audio::Handle> playing;
+    for (int i = 0; i < 5; ++i) playing.push_back(audio.playEffect("jump.wav", /*loop=*/true));
+    for (Audio::Handle h : playing)
+      EXPECT_TRUE(seen.insert(h).second) << "handle " << h << " twice";
+    if (run == 0) kept = playing.front();
+    audio.stopEffect(kept);
+    for (size_t i = run == 0 ? 1 : 0; i < playing.size(); ++i) {
+      EXPECT_TRUE(audio.isEffectPlaying(playing[i])) << "run " << run << ", sound " << i;
+    }
+  }
+  EXPECT_EQ(seen.size(), 15u);
 }
 
 TEST(HeadlessAudioTest, MusicPlaysOnlyWhileNeitherPausedNorStopped) {

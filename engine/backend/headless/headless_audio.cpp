@@ -55,11 +55,11 @@ void HeadlessAudio::preloadEffect(const std::string& file) {
   record({.kind = Event::Kind::PRELOAD_EFFECT, .file = file});
 }
 
-// Handles come from a counter and are never reused. Without a clock of their
+// Handles come from the process-wide counter and are never reused. Without a clock of their
 // own, one-shot effects are over at once; looping ones sound until stopped.
 Audio::Handle HeadlessAudio::playEffect(const std::string& file, bool loop, float pitch, float pan,
                                         float gain) {
-  const Handle handle = nextHandle_++;
+  const Handle handle = newEffectHandle();
   if (loop) loopingEffects_.push_back(handle);
   record({.kind = Event::Kind::PLAY_EFFECT,
           .file = file,

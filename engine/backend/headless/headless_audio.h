@@ -80,7 +80,6 @@ class HeadlessAudio : public Audio {
   bool musicPaused_ = false;
   float musicVolume_ = 1.0f;
   float effectsVolume_ = 1.0f;
-  Handle nextHandle_ = 1;  // never reused, so an old handle cannot reach a new sound
   std::vector<Handle> loopingEffects_;
   bool effectsPaused_ = false;
 };
