@@ -4,6 +4,8 @@
 
 namespace engine {
 
+Animation::~Animation() = default;
+
 Ptr<Animation> Animation::create() {
   return Ptr<Animation>(new Animation());
 }

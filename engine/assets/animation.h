@@ -31,6 +31,7 @@ class Animation : public Ref {
   // Duration of one loop: number of frames times delay per unit.
   double getDuration() const { return static_cast<double>(frames_.size()) * delayPerUnit_; }
   Ptr<Animation> clone() const;
+  ~Animation() override;  // out of line: SpriteFrame is only declared here
 
  private:
   Animation() = default;

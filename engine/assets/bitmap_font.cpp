@@ -1,6 +1,8 @@
 #include "engine/assets/bitmap_font.h"
 
 #include <charconv>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "engine/assets/file_utils.h"
@@ -128,6 +130,9 @@ bool FontParser::parseLine(const Line& line) {
 }
 
 bool FontParser::parseCommon(const Line& line) {
+  // Glyphs are checked against the page size when they are read, so it
+  // cannot change after them.
+  if (haveCommon_) return fail("a second common line");
   int pages = 1;
   if (!number(line, "lineHeight", 1, kMaxPixels, lineHeight) ||
       !number(line, "base", 0, kMaxPixels, base) ||
@@ -209,6 +214,10 @@ void setError(std::string* error, std::string message) {
 
 Ptr<BitmapFont> BitmapFont::parse(std::string_view text, const std::string& sourceName,
                                   std::string* error) {
+  if (text.size() > kMaxFontBytes) {
+    setError(error, sourceName + ": font larger than " + std::to_string(kMaxFontBytes) + " bytes");
+    return nullptr;
+  }
   FontParser parser(sourceName);
   Line line;
   while (!text.empty()) {
@@ -250,6 +259,11 @@ Ptr<BitmapFont> BitmapFont::load(const std::string& fntFile, std::string* error)
   }
   auto& cache = fontCache();
   if (auto it = cache.find(path); it != cache.end()) return it->second;
+  std::error_code ec;
+  if (std::filesystem::file_size(path, ec) > kMaxFontBytes && !ec) {
+    setError(error, path + ": font larger than " + std::to_string(kMaxFontBytes) + " bytes");
+    return nullptr;
+  }
   std::string text;
   if (!files->readFile(path, text, error)) return nullptr;
   Ptr<BitmapFont> font = parse(text, path, error);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -26,6 +27,9 @@ class BitmapFont : public Ref {
   // Null with an error message naming the file and the fault when either
   // cannot be read.
   static Ptr<BitmapFont> load(const std::string& fntFile, std::string* error = nullptr);
+  // Beyond this a .fnt is refused unread (real ones are tens of kilobytes).
+  static constexpr size_t kMaxFontBytes = 16 * 1024 * 1024;
+
   // Parses .fnt text; the page file name is returned but not loaded.
   static Ptr<BitmapFont> parse(std::string_view text, const std::string& sourceName,
                                std::string* error);
@@ -36,6 +40,9 @@ class BitmapFont : public Ref {
   const Glyph* getGlyph(uint32_t codepoint) const;        // may be null
   int getKerning(uint32_t first, uint32_t second) const;  // 0 when none
   const std::string& getPageFile() const { return pageFile_; }
+  // The page size the font declares (scaleW, scaleH), pixels.
+  int getPageWidth() const { return scaleW_; }
+  int getPageHeight() const { return scaleH_; }
   Texture2D* getTexture() const { return texture_.get(); }  // null until loaded
 
  private:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <sstream>
 
 #include "engine/assets/file_utils.h"
 #include "engine/assets/texture2d.h"
@@ -19,18 +20,49 @@ namespace {
 constexpr float kStartSizeEqualToEndSize = -1.0f;
 // OpenGL blend factors as the plists spell them.
 constexpr int kGlOne = 1;
+// Beyond these a file is damaged: no emitter needs more, and within them
+// every particle's arithmetic stays finite.
+constexpr double kMaxParticles = 100000;
+constexpr double kMaxMagnitude = 1e6;
 
-float number(const ValueMap& map, const char* key, float fallback = 0.0f) {
-  auto it = map.find(key);
-  return it == map.end() ? fallback : it->second.asFloat();
-}
+// Reads the numbers of a particle plist, keeping the first one that is not
+// a finite number of plausible size (a missing key takes its default).
+class NumberReader {
+ public:
+  explicit NumberReader(const ValueMap& map) : map_(map) {}
 
-void readColor(const ValueMap& map, const char* prefix, float out[4]) {
-  static const char* const kChannels[4] = {"Red", "Green", "Blue", "Alpha"};
-  for (int i = 0; i < 4; ++i) {
-    out[i] = number(map, (std::string(prefix) + kChannels[i]).c_str(), out[i]);
+  float get(const char* key, float fallback = 0.0f, double min = -kMaxMagnitude,
+            double max = kMaxMagnitude) {
+    auto it = map_.find(key);
+    if (it == map_.end()) return fallback;
+    const double v = it->second.asDouble();
+    if (!(v >= min && v <= max)) {  // also refuses NaN
+      if (fault_.empty()) {
+        fault_ = std::string("'") + key + "' is '" + it->second.asString() +
+                 "', not a number from " + shortNumber(min) + " to " + shortNumber(max);
+      }
+      return fallback;
+    }
+    return static_cast<float>(v);
   }
-}
+
+  void color(const char* prefix, float out[4]) {
+    static const char* const kChannels[4] = {"Red", "Green", "Blue", "Alpha"};
+    for (int i = 0; i < 4; ++i) out[i] = get((std::string(prefix) + kChannels[i]).c_str(), out[i]);
+  }
+
+  const std::string& fault() const { return fault_; }
+
+ private:
+  static std::string shortNumber(double v) {
+    std::ostringstream out;
+    out << v;
+    return out.str();
+  }
+
+  const ValueMap& map_;
+  std::string fault_;
+};
 
 }  // namespace
 
@@ -54,42 +86,48 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
     ENGINE_FATAL(error.empty() ? "particle file is empty: " + plistFile : error);
     return false;
   }
-  readSettings(map);
+  if (!readSettings(map, fullPath)) return false;
   return loadTexture(map, fullPath, plistFile);
 }
 
-void ParticleSystem::readSettings(const ValueMap& map) {
-  maxParticles_ = static_cast<size_t>(std::max(0.0f, number(map, "maxParticles")));
-  duration_ = number(map, "duration", -1.0f);
-  angle_ = number(map, "angle");
-  angleVar_ = number(map, "angleVariance");
-  speed_ = number(map, "speed");
-  speedVar_ = number(map, "speedVariance");
-  gravity_ = Vec2(number(map, "gravityx"), number(map, "gravityy"));
-  life_ = number(map, "particleLifespan", 1.0f);
-  lifeVar_ = number(map, "particleLifespanVariance");
-  startSize_ = number(map, "startParticleSize");
-  startSizeVar_ = number(map, "startParticleSizeVariance");
-  endSize_ = number(map, "finishParticleSize", kStartSizeEqualToEndSize);
-  endSizeVar_ = number(map, "finishParticleSizeVariance");
-  startSpin_ = number(map, "rotationStart");
-  startSpinVar_ = number(map, "rotationStartVariance");
-  endSpin_ = number(map, "rotationEnd");
-  endSpinVar_ = number(map, "rotationEndVariance");
-  readColor(map, "startColor", startColor_);
-  readColor(map, "startColorVariance", startColorVar_);
-  readColor(map, "finishColor", endColor_);
-  readColor(map, "finishColorVariance", endColorVar_);
-  posVar_ = Vec2(number(map, "sourcePositionVariancex"), number(map, "sourcePositionVariancey"));
+bool ParticleSystem::readSettings(const ValueMap& map, const std::string& fullPath) {
+  NumberReader in(map);
+  maxParticles_ = static_cast<size_t>(in.get("maxParticles", 0.0f, 0.0, kMaxParticles));
+  duration_ = in.get("duration", -1.0f);
+  angle_ = in.get("angle");
+  angleVar_ = in.get("angleVariance");
+  speed_ = in.get("speed");
+  speedVar_ = in.get("speedVariance");
+  gravity_ = Vec2(in.get("gravityx"), in.get("gravityy"));
+  life_ = in.get("particleLifespan", 1.0f);
+  lifeVar_ = in.get("particleLifespanVariance");
+  startSize_ = in.get("startParticleSize");
+  startSizeVar_ = in.get("startParticleSizeVariance");
+  endSize_ = in.get("finishParticleSize", kStartSizeEqualToEndSize);
+  endSizeVar_ = in.get("finishParticleSizeVariance");
+  startSpin_ = in.get("rotationStart");
+  startSpinVar_ = in.get("rotationStartVariance");
+  endSpin_ = in.get("rotationEnd");
+  endSpinVar_ = in.get("rotationEndVariance");
+  in.color("startColor", startColor_);
+  in.color("startColorVariance", startColorVar_);
+  in.color("finishColor", endColor_);
+  in.color("finishColorVariance", endColorVar_);
+  posVar_ = Vec2(in.get("sourcePositionVariancex"), in.get("sourcePositionVariancey"));
   // The emitter's source position is where the node stands; the game
   // usually places it afterwards.
-  setPosition(Vec2(number(map, "sourcePositionx"), number(map, "sourcePositiony")));
-  const int destination = static_cast<int>(number(map, "blendFuncDestination", 771));
+  setPosition(Vec2(in.get("sourcePositionx"), in.get("sourcePositiony")));
+  const int destination = static_cast<int>(in.get("blendFuncDestination", 771));
+  if (!in.fault().empty()) {
+    ENGINE_FATAL("particle file " + fullPath + ": " + in.fault());
+    return false;
+  }
   blend_ = destination == kGlOne ? BlendMode::ADDITIVE : BlendMode::NORMAL;
   emissionRate_ = life_ > 0 ? static_cast<float>(maxParticles_) / life_ : 0.0f;
 
   particles_.assign(maxParticles_, Particle{});  // the pool never grows
   count_ = 0;
+  return true;
 }
 
 bool ParticleSystem::loadTexture(const ValueMap& map, const std::string& fullPath,

@@ -21,7 +21,9 @@ class Texture2D;
 // the game's.
 class ParticleSystem : public Node {
  public:
-  // Fatal if the file or its texture is missing.
+  // Fatal if the file or its texture is missing, or a number in it is not a
+  // finite number within its range (maxParticles 0..100000, the others
+  // within +-1e6).
   static Ptr<ParticleSystem> create(const std::string& plistFile);
 
   // Stops emitting; living particles finish their lives.
@@ -42,7 +44,8 @@ class ParticleSystem : public Node {
  protected:
   ParticleSystem();
   bool initWithFile(const std::string& plistFile);
-  void readSettings(const ValueMap& map);
+  // Fatal (false) when a number is not finite or out of its plausible range.
+  bool readSettings(const ValueMap& map, const std::string& fullPath);
   bool loadTexture(const ValueMap& map, const std::string& fullPath, const std::string& plistFile);
   void emit(float dt);  // new particles at the emission rate
   void age(float dt);   // moves the living ones, drops the dead

@@ -8,6 +8,8 @@
 #include <ctime>
 #include <filesystem>
 #include <system_error>
+#include <unordered_set>
+#include <vector>
 
 #include "engine/runtime/log.h"
 
@@ -39,6 +41,67 @@ std::string timestamp() {
   return text;
 }
 
+// SQLite's verdict on a store it can no longer read or write (as opposed
+// to a busy lock or a full disk, which pass).
+bool isDamage(int rc) {
+  const int primary = rc & 0xff;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_READONLY;
+}
+
+// A key and its value as the damaged store held it, with its SQLite type.
+struct SalvagedRow {
+  std::string key;
+  int type = SQLITE_NULL;
+  sqlite3_int64 integer = 0;
+  double real = 0;
+  std::string bytes;  // text or blob
+};
+
+// Reads what can still be read from a damaged store: the rows in rowid
+// order up to the first fault, then from the other end back to it, so one
+// damaged spot costs only the rows in it. Opens the file read-only.
+std::vector<SalvagedRow> salvageRows(const std::string& path) {
+  std::vector<SalvagedRow> rows;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    sqlite3_close_v2(db);
+    return rows;
+  }
+  std::unordered_set<std::string> seen;
+  for (const char* sql : {"SELECT key, value FROM kv ORDER BY rowid",
+                          "SELECT key, value FROM kv ORDER BY rowid DESC"}) {
+    sqlite3_stmt* scan = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &scan, nullptr) != SQLITE_OK) break;
+    size_t read = 0;
+    while (sqlite3_step(scan) == SQLITE_ROW) {
+      ++read;
+      const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(scan, 0));
+      if (!key) continue;
+      SalvagedRow row;
+      row.key.assign(key, static_cast<size_t>(sqlite3_column_bytes(scan, 0)));
+      if (!seen.insert(row.key).second) continue;
+      row.type = sqlite3_column_type(scan, 1);
+      if (row.type == SQLITE_INTEGER) {
+        row.integer = sqlite3_column_int64(scan, 1);
+      } else if (row.type == SQLITE_FLOAT) {
+        row.real = sqlite3_column_double(scan, 1);
+      } else if (row.type == SQLITE_TEXT || row.type == SQLITE_BLOB) {
+        const void* data = row.type == SQLITE_TEXT
+                               ? static_cast<const void*>(sqlite3_column_text(scan, 1))
+                               : sqlite3_column_blob(scan, 1);
+        const int size = sqlite3_column_bytes(scan, 1);
+        if (data) row.bytes.assign(static_cast<const char*>(data), static_cast<size_t>(size));
+      }
+      rows.push_back(std::move(row));
+    }
+    const int rc = sqlite3_finalize(scan);
+    // The forward scan reached the end: nothing is left for the backward one.
+    if (rc == SQLITE_OK && read > 0) break;
+  }
+  sqlite3_close_v2(db);
+  return rows;
+}
+
 }  // namespace
 
 // One open store: the connection and the statements every get and set
@@ -54,9 +117,14 @@ struct Settings::Impl {
 
   bool ensureOpen();
   bool openStore(std::string& why);
-  bool quickCheck(std::string& why);
+  bool checkIntegrity(std::string& why);
   void closeStore();
-  void moveAside(const std::string& why);
+  // Sets the unreadable store aside, opens a fresh one holding what could
+  // still be read from it, and says so. False when no store can be opened.
+  bool recover(const std::string& why);
+  // The store's new name, or "" when it could not be moved (then removed).
+  std::string moveAside(const std::string& why);
+  void restore(const std::vector<SalvagedRow>& rows);
   // The row of `key` stepped in `select`, or false when there is none.
   bool findRow(const std::string& key);
   void write(const std::string& key, const auto& bind);
@@ -75,14 +143,86 @@ bool Settings::Impl::ensureOpen() {
   }
   std::string why;
   if (openStore(why)) return true;
+  return recover(why);
+}
+
+bool Settings::Impl::recover(const std::string& why) {
+  // The damaged store is kept as it is: closing must not fold its log in.
+  if (db) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   closeStore();
-  moveAside(why);
-  if (openStore(why)) return true;
-  closeStore();
-  logMessage(LogPriority::ERROR, kLogTag,
-             "cannot open a fresh store " + storePath() + ": " + why + "; settings are not kept");
-  unusable = true;
-  return false;
+  const std::string path = storePath();
+  const std::string aside = moveAside(why);
+  const std::vector<SalvagedRow> rows =
+      aside.empty() ? std::vector<SalvagedRow>{} : salvageRows(aside);
+  // The log's index is rebuilt from the log whenever needed, and an empty
+  // log holds nothing: only the store and a log with frames are kept.
+  std::error_code ec;
+  if (!aside.empty()) {
+    std::filesystem::remove(aside + "-shm", ec);
+    if (std::filesystem::file_size(aside + "-wal", ec) == 0 && !ec) {
+      std::filesystem::remove(aside + "-wal", ec);
+    }
+  }
+  std::string freshWhy;
+  if (!openStore(freshWhy)) {
+    closeStore();
+    logMessage(LogPriority::ERROR, kLogTag,
+               "store " + path + " cannot be read (" + why +
+                   ") and a fresh one cannot be opened: " + freshWhy + "; settings are not kept");
+    unusable = true;
+    return false;
+  }
+  restore(rows);
+  const std::string kept = rows.empty() ? "an empty one"
+                                        : "a fresh one holding the " + std::to_string(rows.size()) +
+                                              " keys that could still be read";
+  if (aside.empty()) {
+    logMessage(LogPriority::ERROR, kLogTag,
+               "store " + path + " cannot be read (" + why +
+                   ") nor moved aside, so it was removed and replaced by " + kept);
+  } else {
+    logMessage(LogPriority::WARN, kLogTag,
+               "store " + path + " cannot be read (" + why + "); moved aside to " + aside +
+                   " and replaced by " + kept);
+  }
+  return true;
+}
+
+// The salvaged rows go into the fresh store in one transaction.
+void Settings::Impl::restore(const std::vector<SalvagedRow>& rows) {
+  if (rows.empty()) return;
+  sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+  for (const SalvagedRow& row : rows) {
+    sqlite3_reset(upsert);
+    sqlite3_bind_text(upsert, 1, row.key.data(), static_cast<int>(row.key.size()), SQLITE_STATIC);
+    const int size = static_cast<int>(row.bytes.size());
+    switch (row.type) {
+      case SQLITE_INTEGER:
+        sqlite3_bind_int64(upsert, 2, row.integer);
+        break;
+      case SQLITE_FLOAT:
+        sqlite3_bind_double(upsert, 2, row.real);
+        break;
+      case SQLITE_TEXT:
+        sqlite3_bind_text(upsert, 2, row.bytes.data(), size, SQLITE_STATIC);
+        break;
+      case SQLITE_BLOB:
+        sqlite3_bind_blob(upsert, 2, row.bytes.data(), size, SQLITE_STATIC);
+        break;
+      default:
+        sqlite3_bind_null(upsert, 2);
+        break;
+    }
+    sqlite3_step(upsert);
+  }
+  sqlite3_reset(upsert);
+  sqlite3_clear_bindings(upsert);
+  if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    logMessage(
+        LogPriority::ERROR, kLogTag,
+        std::string("keeping the keys read from the damaged store failed: ") + sqlite3_errmsg(db));
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
 }
 
 bool Settings::Impl::openStore(std::string& why) {
@@ -107,7 +247,23 @@ bool Settings::Impl::openStore(std::string& why) {
     sqlite3_free(message);
     return false;
   }
-  if (!quickCheck(why)) return false;
+  if (!checkIntegrity(why)) return false;
+  // A store that reads but cannot be written (a damaged header can say so)
+  // would lose every set: a write, rolled back, tells. A busy store (another
+  // process writing) is fine.
+  const char* probe =
+      "SAVEPOINT probe;"
+      "INSERT OR REPLACE INTO kv(key, value) VALUES('', 0);"
+      "ROLLBACK TO probe; RELEASE probe;";
+  if (sqlite3_exec(db, probe, nullptr, nullptr, nullptr) != SQLITE_OK) {
+    const int rc = sqlite3_extended_errcode(db);
+    const std::string error = sqlite3_errmsg(db);
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if ((rc & 0xff) == SQLITE_READONLY) {
+      why = "it cannot be written: " + error;
+      return false;
+    }
+  }
   if (sqlite3_prepare_v3(db, "SELECT value FROM kv WHERE key=?1", -1, SQLITE_PREPARE_PERSISTENT,
                          &select, nullptr) != SQLITE_OK ||
       sqlite3_prepare_v3(db, "INSERT OR REPLACE INTO kv(key, value) VALUES(?1, ?2)", -1,
@@ -118,11 +274,14 @@ bool Settings::Impl::openStore(std::string& why) {
   return true;
 }
 
-// A store whose header is fine can still have damaged pages; quick_check
-// reads them all once at open, which costs little for a few keys.
-bool Settings::Impl::quickCheck(std::string& why) {
+// A store whose header is fine can still have damaged pages, or an index
+// that no longer matches its table (so keys would be missed); the full
+// integrity check reads everything once at open, which costs little for a
+// few keys. An index fault loses nothing: the rows are read back from the
+// table when the store is replaced.
+bool Settings::Impl::checkIntegrity(std::string& why) {
   sqlite3_stmt* check = nullptr;
-  if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr) != SQLITE_OK) {
+  if (sqlite3_prepare_v2(db, "PRAGMA integrity_check(1)", -1, &check, nullptr) != SQLITE_OK) {
     why = sqlite3_errmsg(db);
     return false;
   }
@@ -133,7 +292,7 @@ bool Settings::Impl::quickCheck(std::string& why) {
   sqlite3_finalize(check);
   if (rc != SQLITE_ROW) return false;
   if (result != "ok") {
-    why = "quick_check: " + result;
+    why = "integrity check: " + result;
     return false;
   }
   return true;
@@ -149,7 +308,7 @@ void Settings::Impl::closeStore() {
 
 // Keeps the unreadable store (and its log, which belongs to it) for
 // inspection under a name of its own, so a fresh one can take its place.
-void Settings::Impl::moveAside(const std::string& why) {
+std::string Settings::Impl::moveAside(const std::string& why) {
   const std::string path = storePath();
   std::string aside = path + ".broken-" + timestamp();
   std::error_code ec;
@@ -158,44 +317,62 @@ void Settings::Impl::moveAside(const std::string& why) {
   }
   std::filesystem::rename(path, aside, ec);
   if (ec) {
-    logMessage(LogPriority::ERROR, kLogTag,
-               "store " + path + " cannot be read (" + why + ") nor moved aside: " + ec.message());
+    logMessage(
+        LogPriority::ERROR, kLogTag,
+        "moving " + path + " aside failed (" + ec.message() + "); it cannot be read: " + why);
     std::filesystem::remove(path, ec);
-  } else {
-    logMessage(LogPriority::WARN, kLogTag,
-               "store " + path + " cannot be read (" + why + "); moved aside to " + aside +
-                   " and replaced by an empty one");
+    aside.clear();
   }
   for (const char* suffix : {"-wal", "-shm"}) {
-    std::filesystem::rename(path + suffix, aside + suffix, ec);
-    if (ec) std::filesystem::remove(path + suffix, ec);
+    if (aside.empty() || (std::filesystem::rename(path + suffix, aside + suffix, ec), ec)) {
+      std::filesystem::remove(path + suffix, ec);
+    }
   }
+  return aside;
 }
 
+// Damage can also show only when a page is read (a store that passed its
+// check at open): the store is then recovered as at open and the read or
+// write tried once more.
 bool Settings::Impl::findRow(const std::string& key) {
-  if (!ensureOpen()) return false;
-  sqlite3_reset(select);
-  sqlite3_bind_text(select, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-  const int rc = sqlite3_step(select);
-  if (rc == SQLITE_ROW) return true;  // the caller reads the column, then resets
-  if (rc != SQLITE_DONE) {
-    logMessage(LogPriority::ERROR, kLogTag, "reading " + key + ": " + sqlite3_errmsg(db));
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (!ensureOpen()) return false;
+    sqlite3_reset(select);
+    sqlite3_bind_text(select, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    const int rc = sqlite3_step(select);
+    if (rc == SQLITE_ROW) return true;  // the caller reads the column, then resets
+    const std::string why = sqlite3_errmsg(db);
+    sqlite3_reset(select);
+    if (rc == SQLITE_DONE) return false;
+    if (attempt == 0 && isDamage(rc)) {
+      if (!recover("reading " + key + ": " + why)) return false;
+      continue;
+    }
+    logMessage(LogPriority::ERROR, kLogTag, "reading " + key + ": " + why);
+    return false;
   }
-  sqlite3_reset(select);
   return false;
 }
 
 void Settings::Impl::write(const std::string& key, const auto& bind) {
-  if (!ensureOpen()) return;
-  sqlite3_reset(upsert);
-  sqlite3_bind_text(upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-  bind(upsert);
-  if (sqlite3_step(upsert) != SQLITE_DONE) {
-    logMessage(LogPriority::ERROR, kLogTag, "writing " + key + ": " + sqlite3_errmsg(db));
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (!ensureOpen()) return;
+    sqlite3_reset(upsert);
+    sqlite3_bind_text(upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    bind(upsert);
+    const int rc = sqlite3_step(upsert);
+    const std::string why = rc == SQLITE_DONE ? "" : sqlite3_errmsg(db);
+    // Drops the bound key so the statement holds no pointer into it.
+    sqlite3_reset(upsert);
+    sqlite3_clear_bindings(upsert);
+    if (rc == SQLITE_DONE) return;
+    if (attempt == 0 && isDamage(rc)) {
+      if (!recover("writing " + key + ": " + why)) return;
+      continue;
+    }
+    logMessage(LogPriority::ERROR, kLogTag, "writing " + key + ": " + why);
+    return;
   }
-  // Drops the bound key so the statement holds no pointer into it.
-  sqlite3_reset(upsert);
-  sqlite3_clear_bindings(upsert);
 }
 
 Settings* Settings::getInstance() {

@@ -83,6 +83,13 @@ TEST(BitmapFontTest, RefusesBadFonts) {
        head + "char id=65 x=0 y=0 width=8 height=10 xoffset=0 yoffset=0 xadvance=9 page=1\n",
        "char page out of range"},
       {"bad kerning", head + "kerning first=65 second=86\n", "kerning without amount"},
+      // Found by fuzzing: a later common line shrank the page under a glyph
+      // already checked against the first.
+      {"second common",
+       head + "char id=65 x=0 y=0 width=8 height=10 xoffset=0 yoffset=0 xadvance=9\n" +
+           "common lineHeight=14 base=11 scaleW=32 scaleH=3\n",
+       "line 4: a second common line"},
+      {"oversized", std::string(BitmapFont::kMaxFontBytes + 1, '\n'), "font larger than"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
