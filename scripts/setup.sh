@@ -9,7 +9,7 @@ PACKAGES=(
   libpugixml-dev libsqlite3-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libfreetype-dev libmp3lame-dev libstb-dev fonts-dejavu-core
-  clang libclang-rt-dev
+  clang libclang-rt-dev llvm
   xvfb xauth
 )
 
