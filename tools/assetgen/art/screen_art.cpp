@@ -205,22 +205,24 @@ Image tutorial(int n, int s, const FontRasterizer& font) {
       building(pg, 20, ground, 200, 0, 10);
       stamp(pg.img, findFrame(runner, "NormalCorre3.png"), 36, ground - 47, 1, s);
       arc(pg, 60, ground - 30, 150, ground - 30, 30, pal::kWhite);
-      arc(pg, 60, ground - 30, 300, ground - 30, 80, pal::kYellow);
-      stamp(pg.img, findFrame(runner, "NormalSalta.png"), 170, ground - 140, 1, s);
-      tapIcon(pg, 120, 80, "TAP");
-      tapIcon(pg, 270, 68, "HOLD");
+      arc(pg, 60, ground - 30, 300, ground - 30, 66, pal::kYellow);
+      // The high jumper on its way down, clear of the title.
+      stamp(pg.img, findFrame(runner, "NormalSalta.png"), 222, ground - 118, 1, s);
+      tapIcon(pg, 100, 58, "TAP");
+      tapIcon(pg, 318, 78, "HOLD");
       caption(pg, "Tap to jump. Hold longer to jump higher.", 218);
       break;
     }
     case 2: {
       title(pg, font, "GAPS AND WALLS");
-      building(pg, 14, ground, 200, 1, 3);
-      building(pg, 174, ground - 24, 200, 2, 3);
+      // Buildings stop short of the two caption lines.
+      building(pg, 14, ground, 192, 1, 3);
+      building(pg, 174, ground - 24, 192, 2, 3);
       arc(pg, 70, ground - 36, 196, ground - 60, 50, pal::kYellow);
       stamp(pg.img, findFrame(runner, "NormalSalta.png"), 100, ground - 110, 1, s);
       stamp(pg.img, findFrame(runner, "NormalCorre1.png"), 40, ground - 47, 1, s);
       // A crash into a wall, crossed out.
-      building(pg, 290, ground - 64, 200, 3, 2);
+      building(pg, 284, ground - 64, 192, 3, 2);
       stamp(pg.img, findFrame(runner, "NormalCorre5.png"), 254, ground - 70, 1, s);
       pg.p.capsule(262, 72, 290, 100, 3.5f, P(pal::kInk));
       pg.p.capsule(262, 100, 290, 72, 3.5f, P(pal::kInk));
@@ -232,7 +234,7 @@ Image tutorial(int n, int s, const FontRasterizer& font) {
     }
     case 3: {
       title(pg, font, "STOMP AND COMBO");
-      building(pg, 14, ground, 200, 0, 10);
+      building(pg, 14, ground, 192, 0, 10);
       const char* types[] = {"Enemy1Idle1.png", "Enemy2Idle1.png", "Enemy3Idle1.png"};
       const char* points[] = {"+100", "+200", "+300"};
       for (int i = 0; i < 3; ++i) {
