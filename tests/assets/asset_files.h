@@ -54,4 +54,9 @@ Picture decodePng(const std::filesystem::path& path);  // empty when unreadable
 // {0, 0} when the frame is not there.
 PixelSize sheetFrameSize(const std::string& folder, const std::string& frame);
 
+// A frame's pixels cut out of the folder's decoded sheet (unrotated frames
+// only); empty when the frame is not there.
+Picture sheetFramePicture(const std::string& folder, const Picture& sheet,
+                          const std::string& frame);
+
 }  // namespace assets::testing

@@ -150,6 +150,35 @@ TEST(ScreenFit, StaticIsEvenGreyGrainWithoutFlashes) {
   EXPECT_EQ(seeThrough, 0) << "the static shows the game through it";
 }
 
+TEST(ScreenFit, WallsAreSolidAndRoofsCapThemEdgeToEdge) {
+  // Wall tiles stand edge to edge and roof pieces hang from the roof line
+  // over the 0.47-tile strip above the first wall row: the walls must be
+  // solid, and each roof opaque along its top (where the runner lands) and
+  // its bottom (where it meets the wall).
+  for (const std::string& folder : kFolders) {
+    SCOPED_TRACE(folder);
+    const Picture sheet = decodePng(assetPath(folder, "sprite_sheet.png"));
+    ASSERT_GT(sheet.width, 0);
+    for (int look = 1; look <= 4; ++look) {
+      const Picture wall =
+          sheetFramePicture(folder, sheet, "building_" + std::to_string(look) + ".png");
+      const Picture roof =
+          sheetFramePicture(folder, sheet, "roof_" + std::to_string(look) + ".png");
+      ASSERT_GT(wall.width, 0) << look;
+      ASSERT_GT(roof.width, 0) << look;
+      EXPECT_EQ(roof.width, wall.width) << look;
+      EXPECT_GE(roof.height, 0.47 * wall.height + 1) << look;
+      int holes = 0, roofHoles = 0;
+      for (int y = 0; y < wall.height; ++y)
+        for (int x = 0; x < wall.width; ++x) holes += wall.alpha(x, y) != 255;
+      for (int x = 0; x < roof.width; ++x)
+        roofHoles += (roof.alpha(x, 0) != 255) + (roof.alpha(x, roof.height - 1) != 255);
+      EXPECT_EQ(holes, 0) << "building_" << look;
+      EXPECT_EQ(roofHoles, 0) << "roof_" << look;
+    }
+  }
+}
+
 TEST(ScreenFit, PicturesPlacedByScreenFractionsStayOnScreen) {
   for (const FolderScreen& screen : kScreens) {
     const std::string& f = screen.folder;
