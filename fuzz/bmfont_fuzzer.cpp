@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -74,6 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string error;
   Ptr<BitmapFont> font = BitmapFont::parse(text, "fuzz.fnt", &error);
   if (!font) {
+    if (fuzz::verbose()) std::fprintf(stderr, "refused: %s\n", error.c_str());
     if (error.rfind("fuzz.fnt", 0) != 0) fuzz::fail("a refusal without the file's name: " + error);
     return 0;
   }

@@ -1,7 +1,7 @@
-// Particle plists on any bytes, next to a real particle image. A refused
-// file is a fatal error with a message naming it and no system; an accepted
-// one runs in the scene for 40 frames (emitting, stopped, reset)
-// and draws only finite quads with at most its pool of particles.
+// Particle plists on any bytes, next to the images the seeds name. A
+// refused file is a fatal error with a message naming it and no system; an
+// accepted one runs in the scene for 40 frames (emitting, stopped, reset)
+// and draws only finite quads, at most its pool of particles.
 
 #include <cmath>
 #include <cstddef>
@@ -23,7 +23,10 @@ const std::string& plistPath() {
   static const std::string path = [] {
     fuzz::installHeadlessEngine();
     const std::string folder = fuzz::scratchSubdir("particles");
-    fuzz::writeFile(folder + "particle_texture.png", fuzz::pngHeader(32, 32));
+    // The images the seeds name.
+    for (const char* image : {"particle_texture.png", "particle.png", "spark.png"}) {
+      fuzz::writeFile(folder + image, fuzz::pngHeader(32, 32));
+    }
     return folder + "fuzz.plist";
   }();
   return path;

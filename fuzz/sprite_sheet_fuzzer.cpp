@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& [name, value] : it->second.asValueMap()) names.push_back(name);
   }
   if (!ok) {
+    if (fuzz::verbose()) std::fprintf(stderr, "refused: %s\n", error.c_str());
     if (error.find("fuzz.plist") == std::string::npos)
       fuzz::fail("a refusal without the file's name: " + error);
     for (const std::string& name : names) {
