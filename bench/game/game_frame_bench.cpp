@@ -89,7 +89,7 @@ void BM_GameFrame(benchmark::State& state) {
   RooftopBot bot(g.backend, g.freeSpot());
   // Warm up: the countdown and a few seconds of play, so that pools,
   // listeners and label texts have reached their sizes.
-  for (int i = 0; i < 60 * 60; ++i) {
+  for (int i = 0; i < 60 * 180; ++i) {
     bot.act(*g.layer);
     g.backend.stepFrame(kFrame);
   }

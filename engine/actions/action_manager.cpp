@@ -32,6 +32,7 @@ struct ActionManager::Impl {
   // so that a node starting an action again (a coin placed anew, a runner
   // landing) takes one back instead of allocating.
   std::vector<std::vector<Entry>> spareEntries;
+  static constexpr size_t kEntriesReserved = 4;
   bool updating = false;
   bool needsSweep = false;
 
@@ -135,6 +136,10 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!impl_->spareEntries.empty()) {
       impl_->targets.back().entries = std::move(impl_->spareEntries.back());
       impl_->spareEntries.pop_back();
+    } else {
+      // Room for the few actions a node runs at once (a move and a fade, a
+      // spin and a jump), so that a list taken back later rarely grows.
+      impl_->targets.back().entries.reserve(Impl::kEntriesReserved);
     }
     slot = &impl_->targets.back();
   }
