@@ -69,16 +69,18 @@ DesktopHost::~DesktopHost() {
 }
 
 std::string DesktopHost::findAssetsDir(const char* argv0) {
+  // Those next to the program come first, so that an installed copy plays
+  // its own assets even while the build tree it came from is still there.
   std::vector<fs::path> candidates;
-#ifdef TELLARUNE_ASSET_DIR
-  candidates.emplace_back(TELLARUNE_ASSET_DIR);
-#endif
   const fs::path dir = programDir(argv0);
   candidates.push_back(dir / "assets");
   candidates.push_back(dir.parent_path() / "assets");
   candidates.push_back(dir.parent_path() / "share" / "tellarune" / "assets");
 #ifdef TELLARUNE_INSTALL_ASSET_DIR
   candidates.emplace_back(TELLARUNE_INSTALL_ASSET_DIR);
+#endif
+#ifdef TELLARUNE_ASSET_DIR
+  candidates.emplace_back(TELLARUNE_ASSET_DIR);
 #endif
   for (const fs::path& candidate : candidates) {
     if (isDirectory(candidate)) return fs::weakly_canonical(candidate).string();

@@ -44,8 +44,9 @@ class DesktopHost {
   // recording's chosen seed.
   const HostOptions& getOptions() const { return options_; }
   const std::string& getAssetsDir() const { return assetsDir_; }
-  // The default assets: the build tree's, then those next to the program,
-  // then the installed ones. "" when none exists.
+  // The default assets: those next to the program (beside it, or in the
+  // share/tellarune/ of its prefix), then the configured install location,
+  // then the build tree's. "" when none exists.
   static std::string findAssetsDir(const char* argv0);
 
  private:
