@@ -11,6 +11,7 @@ PACKAGES=(
   libfreetype-dev libmp3lame-dev libstb-dev fonts-dejavu-core
   clang libclang-rt-dev llvm
   xvfb xauth
+  desktop-file-utils
 )
 
 missing=()
