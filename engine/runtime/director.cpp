@@ -1,6 +1,7 @@
 #include "engine/runtime/director.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/actions/action_manager.h"
 #include "engine/assets/animation_cache.h"
@@ -14,6 +15,7 @@
 #include "engine/runtime/device.h"
 #include "engine/runtime/event_dispatcher.h"
 #include "engine/runtime/gl_view.h"
+#include "engine/runtime/log.h"
 #include "engine/runtime/scheduler.h"
 #include "engine/runtime/transition_fade.h"
 #include "engine/scene/scene.h"
@@ -186,16 +188,55 @@ void Director::stepFrame(double dt) {
 }
 
 void Director::drawScene(double dt) {
+  using Clock = std::chrono::steady_clock;
+  const bool timed = displayStats_;  // a step may switch it: this frame keeps its choice
+  const Clock::time_point start = timed ? Clock::now() : Clock::time_point();
   deltaTime_ = std::clamp(dt, 0.0, kMaxDeltaTime);
   services_->actionManager.update(deltaTime_);
+  const Clock::time_point actionsDone = timed ? Clock::now() : start;
   services_->scheduler.update(static_cast<float>(deltaTime_));
   if (nextScene_) setNextScene();
+  const Clock::time_point stepsDone = timed ? Clock::now() : start;
 
   // Draw: nothing below changes game state.
   drawList_.clear();
   if (runningScene_) runningScene_->visit(drawList_, AffineTransform::identity());
+  if (timed && displayStats_) {
+    const std::chrono::duration<double> actions = actionsDone - start;
+    const std::chrono::duration<double> steps = stepsDone - actionsDone;
+    const std::chrono::duration<double> drawList = Clock::now() - stepsDone;
+    gatherStats(dt, actions.count(), steps.count(), drawList.count());
+  }
   if (backend_) backend_->render(drawList_, viewOf(*this));
   ++totalFrames_;
+}
+
+void Director::setDisplayStats(bool show) {
+  displayStats_ = show;
+  window_ = StatsWindow();
+  stats_ = FrameStats();
+}
+
+void Director::gatherStats(double dt, double actions, double steps, double drawList) {
+  ++window_.frames;
+  window_.seconds += dt;
+  window_.actions += actions;
+  window_.steps += steps;
+  window_.drawList += drawList;
+  if (window_.seconds < 1.0) return;
+  const double frames = window_.frames;
+  stats_.framesPerSecond = frames / window_.seconds;
+  stats_.actionsSeconds = window_.actions / frames;
+  stats_.stepsSeconds = window_.steps / frames;
+  stats_.drawListSeconds = window_.drawList / frames;
+  stats_.quads = drawList_.size();
+  stats_.drawCalls = drawList_.countDrawCalls();
+  window_ = StatsWindow();
+  logPrint(LogPriority::INFO, "Director",
+           "%.1f fps; per frame: actions %.3f ms, steps %.3f ms, draw list %.3f ms; %zu quads in "
+           "%zu draw calls",
+           stats_.framesPerSecond, stats_.actionsSeconds * 1e3, stats_.stepsSeconds * 1e3,
+           stats_.drawListSeconds * 1e3, stats_.quads, stats_.drawCalls);
 }
 
 void Director::setNextScene() {
@@ -265,7 +306,7 @@ void Director::reset() {
   animating_ = true;
   nextDeltaZero_ = true;
   animationInterval_ = 1.0 / 60.0;
-  displayStats_ = false;
+  setDisplayStats(false);
   lastTime_ = 0;
   deltaTime_ = 0;
   totalFrames_ = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/core/ref.h"
@@ -62,8 +63,19 @@ class Director {
   bool isAnimating() const { return animating_; }
   void setAnimationInterval(double seconds);
   double getAnimationInterval() const { return animationInterval_; }
-  void setDisplayStats(bool show) { displayStats_ = show; }
+  // Frame statistics: while on, the Director times each frame's stages and,
+  // once a second, updates getFrameStats() and logs them (tag "Director").
+  void setDisplayStats(bool show);
   bool isDisplayStats() const { return displayStats_; }
+  struct FrameStats {
+    double framesPerSecond = 0;  // over the last second of frames
+    double actionsSeconds = 0;   // per frame, averaged over that second
+    double stepsSeconds = 0;
+    double drawListSeconds = 0;
+    size_t quads = 0;  // in the last frame
+    size_t drawCalls = 0;
+  };
+  const FrameStats& getFrameStats() const { return stats_; }  // zero until a second has passed
 
   // One frame at the backend's current time (does nothing while stopped).
   void mainLoop();
@@ -88,6 +100,8 @@ class Director {
   Director();
   ~Director();
   void drawScene(double dt);
+  // Adds one frame (real dt, stage times in seconds) to the statistics.
+  void gatherStats(double dt, double actions, double steps, double drawList);
   void setNextScene();
 
   Backend* backend_ = nullptr;
@@ -100,6 +114,11 @@ class Director {
   bool nextDeltaZero_ = true;
   double animationInterval_ = 1.0 / 60.0;
   bool displayStats_ = false;
+  FrameStats stats_;
+  struct StatsWindow {  // what the current second of frames has gathered
+    int frames = 0;
+    double seconds = 0, actions = 0, steps = 0, drawList = 0;
+  } window_;
   double lastTime_ = 0;
   double deltaTime_ = 0;
   uint64_t totalFrames_ = 0;

@@ -12,6 +12,7 @@
 #include "engine/assets/texture_cache.h"
 #include "engine/runtime/event_dispatcher.h"
 #include "engine/runtime/event_listener_touch_one_by_one.h"
+#include "engine/runtime/log.h"
 #include "engine/runtime/scheduler.h"
 #include "engine/runtime/transition_fade.h"
 #include "engine/scene/scene.h"
@@ -193,6 +194,38 @@ TEST_F(RuntimeDirectorTest, ReplacingDuringAFadeRetiresBothOfItsScenes) {
   EXPECT_FALSE(b->isRunning());
   EXPECT_TRUE(logged("a:exit") && logged("b:exit") && logged("c:enter"));
   EXPECT_FALSE(director()->isInTransition());
+}
+
+TEST_F(RuntimeDirectorTest, FrameStatisticsOnlyWhileSwitchedOn) {
+  std::vector<std::string> lines;
+  setLogSink([&](LogPriority, const std::string& tag, const std::string& message) {
+    lines.push_back(tag + ": " + message);
+  });
+  director()->runWithScene(scene("a"));
+  step(120, 1.0 / 60.0);
+  EXPECT_TRUE(lines.empty());
+  EXPECT_EQ(director()->getFrameStats().framesPerSecond, 0);
+
+  director()->setDisplayStats(true);
+  step(59, 1.0 / 60.0);  // not a whole second yet
+  EXPECT_TRUE(lines.empty());
+  step(2, 1.0 / 60.0);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("Director: 60.0 fps; per frame: actions "), std::string::npos)
+      << lines[0];
+  EXPECT_NE(lines[0].find("0 quads in 0 draw calls"), std::string::npos) << lines[0];
+  const Director::FrameStats& stats = director()->getFrameStats();
+  EXPECT_NEAR(stats.framesPerSecond, 60.0, 1e-6);
+  EXPECT_GE(stats.actionsSeconds, 0);
+  EXPECT_GE(stats.drawListSeconds, 0);
+  step(60, 1.0 / 60.0);
+  EXPECT_EQ(lines.size(), 2u);  // one line a second
+
+  director()->setDisplayStats(false);
+  step(120, 1.0 / 60.0);
+  EXPECT_EQ(lines.size(), 2u);
+  EXPECT_EQ(director()->getFrameStats().framesPerSecond, 0);
+  setLogSink(nullptr);
 }
 
 TEST_F(RuntimeDirectorTest, ResetDropsScenesStepsListenersAndTextures) {
