@@ -767,6 +767,10 @@ void GameLayer::onAcceleration(const engine::Acceleration& sample) {
     tvOk = true;
     shakeLabel->stopAllActions();
     shakeLabel->setVisible(false);
+    // A repair made while the pause menu is up hides the prompt, and the
+    // resume then leaves the hidden label alone: released here, or the next
+    // malfunction's wobble would start frozen.
+    shakeLabel->resume();
   }
   shakePrev = shakeNow;
 }

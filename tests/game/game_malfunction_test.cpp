@@ -223,4 +223,19 @@ TEST_F(GameMalfunctionTest, ACrashEndsTheMalfunctionForGood) {
   EXPECT_EQ(audio().countPlays("Sounds/tvlayer.wav"), 0);
 }
 
+TEST_F(GameMalfunctionTest, ARepairWhilePausedLeavesTheNextPromptFreeToWobble) {
+  resetStandingStill();
+  stepUntilBroken();
+  layer_->pauseGame(nullptr, true);
+  shakeSevenTimes();
+  layer_->pauseGame(nullptr, false);
+  ASSERT_TRUE(layer_->getTvOk());
+
+  stepUntilBroken();
+  EXPECT_FALSE(layer_->getShakeLabel()->isPaused());
+  const float angle = layer_->getShakeLabel()->getRotation();
+  step(5, kDt);
+  EXPECT_NE(layer_->getShakeLabel()->getRotation(), angle);
+}
+
 }  // namespace
