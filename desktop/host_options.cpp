@@ -201,8 +201,8 @@ std::string HostOptions::usage(Program program) {
       "                     not taller than wide); its height picks the art: above 768\n"
       "                     ipadhd, above 384 ipad, else iphone\n"
       "  --fullscreen       fill the screen (the frame is the display's unless --window)\n"
-      "  --assets DIR       the generated assets (default: the build tree's, then the\n"
-      "                     installed ones)\n";
+      "  --assets DIR       the generated assets (default: those beside the program,\n"
+      "                     then the installed ones)\n";
   if (game) {
     text +=
         "  --data-dir DIR     where the settings store (best score) lives\n"
