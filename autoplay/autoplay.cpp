@@ -22,9 +22,10 @@
 namespace {
 
 constexpr int kHorizon = 100;   // frames simulated ahead
-constexpr int kLatestWait = 3;  // frames a jump may still wait
+constexpr int kLatestWait = 2;  // frames a jump may still wait
 constexpr int kHolds[] = {1, 2, 3, 4, 5, 6, 8, 10, 13, 16};
 constexpr float kLandSlack = 2.0f;  // points: a bottom this close above a roof lands on it
+constexpr int kSettle = 30;         // frames a landing must leave to run on
 constexpr double kShakeG = 1.2;
 
 engine::Vec2 toScene(const engine::Node* parent, float x, float y) {
@@ -310,7 +311,10 @@ Autoplay::Outcome Autoplay::simulate(int delay, int hold, bool airborne) const {
   bool holding = false;
   int held = 0;
   uint64_t coinsTaken = 0;  // one bit per coin
+  int landedAt = -1;        // frame of the landing after the jump
+  uint32_t stomped = 0;     // one bit per enemy
   for (int k = 1; k <= kHorizon; ++k) {
+    if (landedAt >= 0 && k - landedAt >= kSettle) break;
     const float shift = speed_ * static_cast<float>(k);
     const float left = runner_.left + shift;
     const float right = runner_.right + shift;
@@ -333,25 +337,39 @@ Autoplay::Outcome Autoplay::simulate(int delay, int hold, bool airborne) const {
       next = y + vy;
     }
 
+    // The game tests walls and enemies by the runner's box now and next,
+    // edges touching included: so does the bot, a frame's run ahead.
+    const float reachRight = right + speed_;
     float floor = -1e9f;
     for (int i = 0; i < roofCount_; ++i) {
       const Span& roof = roofs_[static_cast<size_t>(i)];
-      if (!overlaps(left, right, roof.left, roof.right)) continue;
-      if (next >= roof.top || y >= roof.top - kLandSlack) {
-        floor = std::max(floor, roof.top);
-      } else {
-        return out;  // into a wall
-      }
+      // Only a building the runner is entering from the left has a wall
+      // in its way.
+      const bool atWall = reachRight >= roof.left && left < roof.left;
+      const bool over = right >= roof.left && left <= roof.right;
+      if (!atWall && !over) continue;
+      const bool landing = inAir && vy <= 0 && y >= roof.top - kLandSlack;
+      const bool onTop = !inAir && y >= roof.top;
+      const bool clear = std::min(y, next) >= roof.top;
+      if (!landing && !onTop && !clear) return out;  // into a wall
+      if (over) floor = std::max(floor, roof.top);
     }
     for (int i = 0; i < enemyCount_; ++i) {
       const Span& e = enemies_[static_cast<size_t>(i)];
-      if (!overlaps(left, right, e.left, e.right) ||
-          !overlaps(next, next + height, e.bottom, e.top))
+      if (stomped & (1u << i)) continue;
+      if (reachRight < e.left || left > e.right ||
+          !overlaps(std::min(y, next), std::max(y, next) + height, e.bottom, e.top)) {
         continue;
+      }
       if (inAir && vy < 0 && y >= e.top - kLandSlack - std::fabs(vy)) {
-        out.safe = true;
+        // A stomp: the enemy is gone and the runner bounces off it, a bit
+        // higher than a jump goes; what comes after must be safe too.
         out.stomp = true;
-        return out;
+        stomped |= 1u << i;
+        vy = std::max(1.15f * jumpTop_, -vy);
+        holding = false;
+        next = y + vy;
+        continue;
       }
       return out;  // walked or jumped into it
     }
@@ -365,11 +383,9 @@ Autoplay::Outcome Autoplay::simulate(int delay, int hold, bool airborne) const {
     if (inAir) {
       if (vy <= 0 && next <= floor) {
         y = floor;
-        if (jumped) {
-          out.safe = true;
-          out.coins = __builtin_popcountll(coinsTaken);
-          return out;
-        }
+        // A landing counts once the runner has room to run on: a hop back
+        // onto the roof it left, just short of a wall, does not.
+        if (jumped && landedAt < 0) landedAt = k;
         inAir = false;
         vy = 0.0f;
         continue;
