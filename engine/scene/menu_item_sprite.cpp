@@ -18,8 +18,10 @@ bool MenuItemSprite::initWithImages(Node* normal, Node* selected, Callback callb
 }
 
 void MenuItemSprite::placeImage(Node* image) {
-  // The pictures fill the item: lower-left corner at the item's origin.
+  // The pictures fill the item: lower-left corner at the item's origin,
+  // whatever anchor the game gives them later.
   image->setAnchorPoint(Vec2(0, 0));
+  image->setIgnoreAnchorPointForPosition(true);
   image->setPosition(Vec2(0, 0));
 }
 

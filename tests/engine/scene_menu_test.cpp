@@ -152,5 +152,15 @@ TEST_F(SceneMenuTest, ItemsStackTopToBottomByScaledHeight) {
   EXPECT_FLOAT_EQ(c->getPositionX(), 0);
 }
 
+TEST_F(SceneMenuTest, PicturesFillTheItemWhateverTheirAnchor) {
+  Ptr<MenuItemImage> item = button("item");
+  for (const Vec2 anchor : {Vec2(1, 1), Vec2(0, 1), Vec2(0.5f, 0.5f)}) {
+    item->getNormalImage()->setAnchorPoint(anchor);
+    item->getSelectedImage()->setAnchorPoint(anchor);
+    EXPECT_EQ(item->getNormalImage()->getBoundingBox(), Rect(0, 0, 100, 40));
+    EXPECT_EQ(item->getSelectedImage()->getBoundingBox(), Rect(0, 0, 100, 40));
+  }
+}
+
 }  // namespace
 }  // namespace engine::testing
