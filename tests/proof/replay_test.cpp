@@ -61,7 +61,7 @@ TEST(Replay, ReplaysShowEveryFrameAsRecordedOnBothBackends) {
   const Case cases[] = {
       {"plain", {"--seed", "11", "--frames", "6000"}, false, false},
       // Pauses, restarts, trips to the menu, background and foreground.
-      {"mischief", {"--seed", "5", "--frames", "20000", "--mischief"}, false, true},
+      {"mischief", {"--seed", "5", "--frames", "40000", "--mischief"}, false, true},
       {"small", {"--seed", "2", "--frames", "5000", "--window", "700x380"}, false, false},
       {"sdl",
        {"--seed", "4", "--frames", "800", "--window", "480x320", "--scene", "game"},
