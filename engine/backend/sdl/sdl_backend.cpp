@@ -32,6 +32,10 @@ SdlBackend::SdlBackend(const Options& options) : options_(options), frameSize_(o
     // Must be chosen before SDL starts its video subsystem.
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     options_.softwareRenderer = true;
+    // The window's surface stays plain memory: otherwise SDL backs it with
+    // an OpenGL texture and loads the system's GL driver just to show a
+    // window nobody sees (and that driver leaks when it is unloaded).
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }
   if (SDL_InitSubSystem(kSubsystems) != 0) {
     // Sensors and gamepads are optional; video is not.
