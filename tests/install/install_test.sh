@@ -80,7 +80,7 @@ fi
 # --- The installed program plays from another folder, its settings in a
 # folder of the test's own: a picture of the loading screen in 30 frames.
 cd "$elsewhere"
-if ! "$prefix/bin/tellarune" --offscreen --frames 30 --screenshot "$elsewhere/shot.png" \
+if ! "$prefix/bin/tellarune" --offscreen --window 1366x768 --frames 30 --screenshot "$elsewhere/shot.png" \
   --data-dir "$elsewhere/data" >"$scratch/play.log" 2>&1; then
   cat "$scratch/play.log"
   fail "the installed program did not play 30 frames"
@@ -91,9 +91,9 @@ grep -q "no generated assets found" "$scratch/play.log" && fail "the installed p
 
 # --- ... and those assets are the installed ones, not the build tree's: with
 # the installed copy's font gone, it stops naming that font (the build tree
-# still has its own).
+# still has its own). A 768-pixel-high frame plays the "ipad" art.
 rm "$prefix/share/tellarune/assets/ipad/font.fnt"
-if "$prefix/bin/tellarune" --headless --frames 30 --data-dir "$elsewhere/data" \
+if "$prefix/bin/tellarune" --headless --window 1366x768 --frames 30 --data-dir "$elsewhere/data" \
   >"$scratch/damaged.log" 2>&1; then
   fail "the installed program played without its installed font: it reads other assets"
 elif ! grep -q "font.fnt" "$scratch/damaged.log"; then
