@@ -2,6 +2,7 @@
 // the air floats the guest forms only; shakes are counted and forgotten after
 // a second of quiet play.
 
+#include "engine/assets/sprite_frame_cache.h"
 #include "engine/scene/label.h"
 #include "game/game_layer_fixture.h"
 
@@ -98,6 +99,47 @@ TEST_F(GameInputTest, ATapInTheAirFloatsGuestFormsOnly) {
   touchUp();
   touchDown();
   EXPECT_FALSE(player()->getFloating()) << "one float per airtime";
+}
+
+TEST_F(GameInputTest, EachFormJumpsWithItsOwnSoundAndPicture) {
+  struct Case {
+    const char* name;
+    void (Player::*become)(int);
+    Character form;
+    const char* sound;
+    const char* picture;  // the frame the jump shows first
+  };
+  const Case cases[] = {
+      {"NORMAL", &Player::charNormal, Character::NORMAL, "Sounds/jump.wav", "NormalSalta.png"},
+      {"MARIO", &Player::charMario, Character::MARIO, "Sounds/sfx_mario_jump1.wav",
+       "MarioSalta1.png"},
+      {"KIRBY", &Player::charKirby, Character::KIRBY, "Sounds/jump.wav", "KirbySalta.png"},
+      {"SONIC", &Player::charSonic, Character::SONIC, "Sounds/sfx_sonic_jump.wav",
+       "SonicSalta1.png"},
+      {"RYU", &Player::charRyu, Character::RYU, "Sounds/sfx_ryu_shoryuken.wav", "RyuSalta1_1.png"},
+      {"SAMUS", &Player::charSamus, Character::SAMUS, "Sounds/sfx_samus_screw.wav",
+       "SamusSalta1.png"},
+  };
+  stepUntilPlaying();
+  player()->setMaxSpeed(0.0f);  // the runner stays on the start roof
+  step();
+  engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    (player()->*c.become)(2);
+    stepUntilRunning();
+    player()->setSamuseando(false);
+    audio().clearEvents();
+    touchDown();
+    EXPECT_EQ(audio().countPlays(c.sound), 1);
+    ASSERT_FALSE(audio().events().empty());
+    EXPECT_EQ(audio().events().front().file, c.sound) << "the sound comes first";
+    EXPECT_EQ(player()->getSamuseando(), c.form == Character::SAMUS);
+    step();  // an animation shows its first frame once it runs
+    EXPECT_TRUE(player()->isFrameDisplayed(frames->getSpriteFrameByName(c.picture)));
+    touchUp();
+    step(90);
+  }
 }
 
 TEST_F(GameInputTest, SevenQuickShakesRepairTheSetAndAQuietSecondForgetsTheCount) {
