@@ -233,4 +233,32 @@ TEST_F(GameFlowTest, BackToMenuPassesThroughASecondOfStatic) {
   EXPECT_EQ(director->getRunningScene()->getTag(), MainMenuLayer::kTag);
 }
 
+TEST_F(GameFlowTest, ASamusRunnerThatFliesTooHighLosesItsFormOnce) {
+  stepUntilPlaying();
+  player()->setMaxSpeed(0.0f);
+  step();
+  player()->charSamus(2);
+  const float windowHeight = engine::Director::getInstance()->getWinSize().height;
+  // Feet just above 3.25 window heights, still rising.
+  player()->setPosition(player()->getPositionX(),
+                        3.25f * windowHeight + player()->getHeight() + 30.0f);
+  player()->setNextPosition(player()->getPosition());
+  player()->setVector(engine::Vec2(0.0f, 5.0f));
+  player()->setState(PlayerState::AIRBORNE);
+  audio().clearEvents();
+  step();
+  EXPECT_EQ(player()->getCharacter(), Character::NORMAL);
+  EXPECT_FALSE(player()->getColisionable());
+  EXPECT_TRUE(player()->getOverEnd());
+  EXPECT_EQ(audio().countPlays("Sounds/hitEnemy.wav"), 1);
+  EXPECT_FLOAT_EQ(layer_->getHitStop(), GameLayer::kHitStopSeconds);
+
+  // On the way down the flag is cleared once the feet are below one window
+  // height; the form went only once.
+  for (int i = 0; i < 600 && player()->getOverEnd(); ++i) step();
+  EXPECT_FALSE(player()->getOverEnd());
+  EXPECT_LT(player()->bottom(), windowHeight);
+  EXPECT_EQ(audio().countPlays("Sounds/hitEnemy.wav"), 1);
+}
+
 }  // namespace
