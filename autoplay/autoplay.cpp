@@ -9,11 +9,13 @@
 #include "engine/runtime/director.h"
 #include "engine/scene/label.h"
 #include "engine/scene/menu.h"
+#include "engine/scene/menu_item.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
 #include "game/game_layer.h"
 #include "input_sink.h"
 #include "menus/main_menu_layer.h"
+#include "menus/tutorial_layer_a1.h"
 #include "player/player.h"
 #include "terrain/block.h"
 #include "terrain/coin.h"
@@ -85,35 +87,69 @@ void Autoplay::beforeFrame(InputSink& input) {
     }
   } else if (scene->getTag() == MainMenuLayer::kTag) {
     if (auto* menu = dynamic_cast<MainMenuLayer*>(scene->getChildByTag(MainMenuLayer::kTag))) {
-      playTitle(input, menu->getButtonMenu());
+      playTitle(input, *menu);
+    }
+  } else if (scene->getTag() == TutorialLayerA1::kTag) {
+    if (auto* tutorial =
+            dynamic_cast<TutorialLayerA1*>(scene->getChildByTag(TutorialLayerA1::kTag))) {
+      playTutorial(input, *tutorial);
     }
   }
 }
 
 // --- Menus.
 
-void Autoplay::playTitle(InputSink& input, engine::Menu* buttons) {
-  layer_ = nullptr;
-  if (fingerDown_ || !buttons || buttons->getChildren().empty()) return;
+bool Autoplay::readScreen(int lo, int hi) {
   if (!waiting_) {
     waiting_ = true;
-    waitFrames_ = between(20, 80);  // a player reads the screen first
+    waitFrames_ = between(lo, hi);
   }
-  if (--waitFrames_ > 0) return;
+  if (--waitFrames_ > 0) return false;
   waiting_ = false;
+  return true;
+}
+
+void Autoplay::playTitle(InputSink& input, MainMenuLayer& title) {
+  layer_ = nullptr;
+  engine::Menu* buttons = title.getButtonMenu();
+  if (fingerDown_ || !shownOnScreen(buttons) || buttons->getChildren().size() < 2) return;
+  if (!readScreen(20, 80)) return;
+  // Play, tutorial, exit; the credits button has a menu of its own.
+  if (options_.mischief) {
+    const int roll = between(0, 99);
+    engine::Menu* credits = title.getCreditsMenu();
+    if (roll < 10 && shownOnScreen(credits) && !credits->getChildren().empty()) {
+      ++stats_.creditsPresses;
+      press(input, credits->getChildren().front().get());
+      return;
+    }
+    if (roll < 20) {
+      ++stats_.tutorialPresses;
+      press(input, buttons->getChildren()[1].get());
+      return;
+    }
+  }
   ++stats_.playPresses;
-  press(input, buttons->getChildren().front().get());  // play is the first button
+  press(input, buttons->getChildren().front().get());
+}
+
+void Autoplay::playTutorial(InputSink& input, TutorialLayerA1& tutorial) {
+  layer_ = nullptr;
+  if (fingerDown_ || !readScreen(40, 120)) return;
+  // Page on to the end, which leads back to the title screen; now and then
+  // close it early.
+  engine::MenuItem* button = tutorial.getRightButton();
+  if (options_.mischief && chance(0.1)) button = tutorial.getCloseButton();
+  if (!shownOnScreen(button)) button = tutorial.getCloseButton();
+  if (!shownOnScreen(button)) return;
+  ++stats_.pageTurns;
+  press(input, button);
 }
 
 void Autoplay::choosePauseItem(InputSink& input, GameLayer& layer) {
   engine::Menu* menu = layer.getPauseMenu();
   if (fingerDown_ || !shownOnScreen(menu) || menu->getChildren().size() < 3) return;
-  if (!waiting_) {
-    waiting_ = true;
-    waitFrames_ = options_.mischief ? between(10, 120) : 10;
-  }
-  if (--waitFrames_ > 0) return;
-  waiting_ = false;
+  if (!readScreen(10, options_.mischief ? 120 : 10)) return;
   // Resume, Restart, Back to Menu, top to bottom.
   int item = 0;
   if (options_.mischief) {
@@ -129,12 +165,7 @@ void Autoplay::choosePauseItem(InputSink& input, GameLayer& layer) {
 void Autoplay::chooseGameOverItem(InputSink& input, GameLayer& layer) {
   engine::Menu* menu = layer.getGameOverMenu();
   if (fingerDown_ || !shownOnScreen(menu) || menu->getChildren().size() < 2) return;
-  if (!waiting_) {
-    waiting_ = true;
-    waitFrames_ = between(30, 120);
-  }
-  if (--waitFrames_ > 0) return;
-  waiting_ = false;
+  if (!readScreen(30, 120)) return;
   // Replay, then the main-menu button.
   const bool toMenu = options_.mischief && chance(0.2);
   if (toMenu) {

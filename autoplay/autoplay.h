@@ -8,6 +8,8 @@
 
 class GameLayer;
 class InputSink;
+class MainMenuLayer;
+class TutorialLayerA1;
 namespace engine {
 class Menu;
 class Node;
@@ -18,7 +20,8 @@ class Node;
 // enemies and coins ahead, the menus and prompts that are shown) and acts
 // only through touches and accelerometer samples, one finger of its own.
 //
-// From the title screen it presses play; in a run it jumps over gaps and
+// From the title screen it presses play (and reads the tutorial through
+// to its end when it goes there); in a run it jumps over gaps and
 // walls and onto enemies, holding the touch as long as the jump needs,
 // floats a guest form out of a bad fall, takes coins on the way, and shakes
 // when the television breaks. On the game-over panel it presses Replay.
@@ -28,9 +31,9 @@ class Node;
 // runner's vertical speed on every frame in the air.
 //
 // With `mischief` on (soak runs) it also pauses and resumes, restarts,
-// leaves for the menu, sends the app to the background and back, and gives
-// up a run after a while, all at random moments drawn from its own
-// generator (never the game's).
+// leaves for the menu, opens the credits and the tutorial, sends the app to
+// the background and back, and gives up a run after a while, all at random moments drawn from its
+// own generator (never the game's).
 class Autoplay {
  public:
   struct Options {
@@ -44,10 +47,13 @@ class Autoplay {
     uint64_t jumps = 0;
     uint64_t floats = 0;
     uint64_t shakeSamples = 0;
-    uint64_t playPresses = 0;     // the title screen's play button
-    uint64_t replayPresses = 0;   // the game-over panel's Replay
-    uint64_t restartPresses = 0;  // the pause menu's Restart
-    uint64_t menuPresses = 0;     // Back to Menu, from either menu
+    uint64_t playPresses = 0;      // the title screen's play button
+    uint64_t tutorialPresses = 0;  // the title screen's tutorial button
+    uint64_t creditsPresses = 0;   // the title screen's credits button
+    uint64_t pageTurns = 0;        // the tutorial's next and close buttons
+    uint64_t replayPresses = 0;    // the game-over panel's Replay
+    uint64_t restartPresses = 0;   // the pause menu's Restart
+    uint64_t menuPresses = 0;      // Back to Menu, from either menu
     uint64_t pauses = 0;
     uint64_t resumes = 0;
     uint64_t backgrounds = 0;
@@ -74,7 +80,11 @@ class Autoplay {
     int coins = 0;
   };
 
-  void playTitle(InputSink& input, engine::Menu* buttons);
+  void playTitle(InputSink& input, MainMenuLayer& title);
+  void playTutorial(InputSink& input, TutorialLayerA1& tutorial);
+  // Counts down the time a player takes to read a screen; true when it is
+  // time to press something.
+  bool readScreen(int lo, int hi);
   void playGame(InputSink& input, GameLayer& layer);
   void playRun(InputSink& input, GameLayer& layer);
   void mischiefInRun(InputSink& input, GameLayer& layer);

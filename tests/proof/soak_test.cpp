@@ -196,14 +196,15 @@ TEST(Soak, TheBotPlaysHundredsOfRunsWithoutAFaultAHangOrAGrowingHeap) {
   std::printf(
       "soak: %llu frames, %llu runs (%llu to the panel, %llu by a button), %llu jumps, "
       "%llu pauses, %llu backgrounds, %llu restarts, %llu trips to the menu, %llu shake "
-      "samples\n",
+      "samples, %llu tutorial pages, %llu credits\n",
       static_cast<unsigned long long>(frames), static_cast<unsigned long long>(watch.runs()),
       static_cast<unsigned long long>(watch.panels()),
       static_cast<unsigned long long>(watch.pressed()), static_cast<unsigned long long>(s.jumps),
       static_cast<unsigned long long>(s.pauses), static_cast<unsigned long long>(s.backgrounds),
       static_cast<unsigned long long>(s.restartPresses + s.replayPresses),
       static_cast<unsigned long long>(s.menuPresses),
-      static_cast<unsigned long long>(s.shakeSamples));
+      static_cast<unsigned long long>(s.shakeSamples), static_cast<unsigned long long>(s.pageTurns),
+      static_cast<unsigned long long>(s.creditsPresses));
 
   EXPECT_GE(frames, wanted);
   EXPECT_GT(watch.runs(), kMinRuns);
@@ -217,6 +218,8 @@ TEST(Soak, TheBotPlaysHundredsOfRunsWithoutAFaultAHangOrAGrowingHeap) {
   EXPECT_GT(s.menuPresses, 0u);
   EXPECT_GT(s.backgrounds, 0u);
   EXPECT_GT(s.shakeSamples, 0u);
+  EXPECT_GT(s.creditsPresses, 0u);
+  EXPECT_GT(s.pageTurns, s.tutorialPresses);  // read through, or closed
 
   // The heap at the start of a run, early against late: medians of 20
   // runs each, after the first 20 have filled every cache.
