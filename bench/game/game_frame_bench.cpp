@@ -146,17 +146,18 @@ void BM_GameFrame(benchmark::State& state) {
   state.counters["jumps"] = bot.jumps();
   state.counters["replays"] = bot.replays();
   // The figures, also when the check below fails and the table stays empty.
-  std::fprintf(
-      stderr,
-      "%lld frames (%.0f%% in play): %.1f us a frame on average, %.1f us the slowest; "
-      "%lld allocating frames (%llu allocations): %lld with a kill, %lld with a best-score "
-      "write, %lld with neither; %d jumps, %d replays\n",
-      static_cast<long long>(frames),
-      100.0 * static_cast<double>(playingFrames) / static_cast<double>(frames),
-      totalMicroseconds / static_cast<double>(frames), slowestMicroseconds,
-      static_cast<long long>(allocatingFrames), static_cast<unsigned long long>(allocations),
-      static_cast<long long>(killFrames), static_cast<long long>(bestWrites),
-      static_cast<long long>(unexplained), bot.jumps(), bot.replays());
+  std::fprintf(stderr,
+               "%lld frames (%.0f%% in play): %.1f us a frame on average, %.1f us the slowest; "
+               "%lld allocating frames (%llu allocations), %lld of them without a kill or a "
+               "best-score write; in all %lld frames with a kill, %lld with a best-score write; "
+               "%d jumps, %d replays\n",
+               static_cast<long long>(frames),
+               100.0 * static_cast<double>(playingFrames) / static_cast<double>(frames),
+               totalMicroseconds / static_cast<double>(frames), slowestMicroseconds,
+               static_cast<long long>(allocatingFrames),
+               static_cast<unsigned long long>(allocations), static_cast<long long>(unexplained),
+               static_cast<long long>(killFrames), static_cast<long long>(bestWrites), bot.jumps(),
+               bot.replays());
   if (unexplained > 0) {
     state.SkipWithError("a frame without a kill or a best-score write allocated");
   }

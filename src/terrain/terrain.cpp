@@ -34,9 +34,10 @@ using pattern_lists::_powerUpPatterns;
 namespace {
 
 // Made once: the names are too long for a string's own buffer, and a pickup
-// must not allocate.
+// or a crash must not allocate.
 const std::string kTakeCoinSound = "Sounds/take_coin.wav";
 const std::string kTransformSound = "Sounds/transform.wav";
+const std::string kHitBuildingSound = "Sounds/hitBuilding.wav";
 
 }  // namespace
 
@@ -398,7 +399,7 @@ bool Terrain::checkCollision(Player* player) {
         player->setState(PlayerState::CRASHED);
         engine::Audio* audio = engine::Audio::getInstance();
         audio->stopAllEffects();
-        audio->playEffect("Sounds/hitBuilding.wav", false, 1.0f, 0.0f, 1.0f);
+        audio->playEffect(kHitBuildingSound, false, 1.0f, 0.0f, 1.0f);
         return false;
       }
       break;  // almost over the roof: only pushed back
