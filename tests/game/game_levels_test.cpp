@@ -18,7 +18,7 @@ namespace {
 using game::testing::GameLayerTest;
 
 // The values of one level that the tests vary; the rest are fixed.
-struct LevelSpec {
+struct LevelValues {
   double speed = 10.0;
   double enemyInterval = 6.0;
   double powerUpInterval = 25.0;
@@ -35,7 +35,7 @@ std::string integers(const char* prefix, int first, std::vector<int> counts) {
   return xml;
 }
 
-std::string levelXml(const LevelSpec& l) {
+std::string levelXml(const LevelValues& l) {
   return "<dict><key>Player</key><dict><key>Speed</key><real>" + std::to_string(l.speed) +
          "</real><key>EnemyDeathAnimation</key><real>1.0</real></dict>"
          "<key>Enemies</key><dict><key>EnemyInterval</key><real>" +
@@ -55,7 +55,7 @@ std::string levelXml(const LevelSpec& l) {
 class GameLevelsTest : public GameLayerTest {
  protected:
   // Subclasses set the levels before the scene is made.
-  std::vector<LevelSpec> levels_ = {LevelSpec{}};
+  std::vector<LevelValues> levels_ = {LevelValues{}};
 
   void beforeScene() override {
     saved_ = {pattern_lists::_blockPattern,   pattern_lists::_blockWidths,
@@ -65,7 +65,7 @@ class GameLevelsTest : public GameLayerTest {
     dir_ = dataDir_ + "/balance";
     std::filesystem::create_directories(dir_);
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><array>";
-    for (const LevelSpec& level : levels_) xml += levelXml(level);
+    for (const LevelValues& level : levels_) xml += levelXml(level);
     xml += "</array></plist>";
     std::ofstream(dir_ + "/balance.plist") << xml;
     engine::FileUtils* files = engine::FileUtils::getInstance();
@@ -111,7 +111,7 @@ TEST_F(OneLevelTest, IsAppliedAtEveryResetAndTheScoreNeverChangesIt) {
 class ThreeLevelsTest : public GameLevelsTest {
  protected:
   ThreeLevelsTest() {
-    levels_.assign(3, LevelSpec{});
+    levels_.assign(3, LevelValues{});
     levels_[0].pointsTrigger = 0;
     levels_[1].pointsTrigger = 500;
     levels_[2].pointsTrigger = 2000;
