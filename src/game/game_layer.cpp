@@ -1026,7 +1026,7 @@ void GameLayer::startNoise(float dt) {
 }
 
 // ---------------------------------------------------------------------------
-// Score texts
+// Scores, combos and the score texts
 
 void GameLayer::formatScore(int32_t value, char (&text)[100]) {
   const char* format = "%i";

@@ -5,7 +5,7 @@
 // Sections of game_layer.cpp, in order: factories and set-up; reset; the
 // per-frame step; the screen (createGameScreen); balance and levels; input
 // and shake; countdown, pause, game over, restart and leaving; the TV
-// malfunction; score texts.
+// malfunction; scores, combos and the score texts.
 
 #include <array>
 #include <cstdint>
@@ -60,7 +60,8 @@ enum class GameState : int32_t {
 // camera and the parallax scenery; the score display and the shake
 // bookkeeping; the SAMUS height limit; the level advance. Every distance is
 // multiplied by the frame ratio dt × 60; timers add dt. The step allocates
-// nothing, except when a beaten best score is written to the settings store.
+// nothing, except in a frame with a kill (the enemies make their death
+// flights then) or one that writes a beaten best score to the settings store.
 class GameLayer : public engine::Layer {
  public:
   // The game scene and its layer both carry this tag; no other scene does.
