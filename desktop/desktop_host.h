@@ -11,6 +11,7 @@ class HeadlessBackend;
 class SdlBackend;
 }  // namespace engine
 class Autoplay;
+class EngineInput;
 class Replay;
 class ReplayRecorder;
 class SdlRecordingTap;
@@ -65,5 +66,5 @@ class DesktopHost {
   std::unique_ptr<ReplayRecorder> recorder_;
   std::unique_ptr<SdlRecordingTap> tap_;
   std::unique_ptr<Autoplay> autoplay_;
-  std::unique_ptr<class EngineInput> engineInput_;
+  std::unique_ptr<EngineInput> engineInput_;
 };

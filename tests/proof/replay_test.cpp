@@ -39,12 +39,14 @@ struct Recording {
   int exitCode = -1;
 };
 
-Recording record(const proof::TempDir& dir, const std::string& name,
-                 std::vector<std::string> args) {
+// Records on the headless backend, or with `realClock` on SDL's offscreen
+// driver with its real, uneven frame times.
+Recording record(const proof::TempDir& dir, const std::string& name, std::vector<std::string> args,
+                 bool realClock = false) {
   Recording r;
   r.file = dir.file(name + ".replay");
-  args.insert(args.end(), {"--headless", "--autoplay", "--report", "--record", r.file, "--data-dir",
-                           dir.file(name + "-store")});
+  args.insert(args.end(), {realClock ? "--offscreen" : "--headless", "--autoplay", "--report",
+                           "--record", r.file, "--data-dir", dir.file(name + "-store")});
   proof::HostProcess host(args);
   r.frames = frameLines(host.readAll());
   r.exitCode = host.wait();
@@ -55,27 +57,41 @@ TEST(Replay, ReplaysShowEveryFrameAsRecordedOnBothBackends) {
   struct Case {
     const char* name;
     std::vector<std::string> args;
-    bool sdl;       // replayed on SDL's offscreen driver, else headless
-    bool allKinds;  // the recording holds every kind of input but moves
+    bool sdl;        // replayed on SDL's offscreen driver, else headless
+    bool allKinds;   // the recording holds every kind of input but moves
+    bool realClock;  // recorded on SDL with real frame times, else headless
+  };
+  const std::vector<std::string> small = {"--window", "480x320", "--scene", "game"};
+  auto with = [](std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
   };
   const Case cases[] = {
-      {"plain", {"--seed", "11", "--frames", "6000"}, false, false},
+      {"plain", {"--seed", "11", "--frames", "6000"}, false, false, false},
       // Pauses, restarts, trips to the menu, background and foreground.
-      {"mischief", {"--seed", "5", "--frames", "40000", "--mischief"}, false, true},
-      {"small", {"--seed", "2", "--frames", "5000", "--window", "700x380"}, false, false},
-      {"sdl",
-       {"--seed", "4", "--frames", "800", "--window", "480x320", "--scene", "game"},
-       true,
+      {"mischief", {"--seed", "5", "--frames", "40000", "--mischief"}, false, true, false},
+      {"other frame",
+       {"--seed", "2", "--frames", "5000", "--window", "700x380"},
+       false,
+       false,
        false},
+      {"on sdl", with({"--seed", "4", "--frames", "800"}, small), true, false, false},
+      {"real clock", with({"--seed", "12", "--frames", "500"}, small), false, false, true},
   };
   proof::TempDir dir;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Recording rec = record(dir, c.name, c.args);
+    const Recording rec = record(dir, c.name, c.args, c.realClock);
     ASSERT_EQ(rec.exitCode, 0);
     const std::string text = readFile(rec.file);
     ASSERT_NE(text.find("\nend "), std::string::npos) << "no end line";
     ASSERT_FALSE(rec.frames.empty());
+    if (c.realClock) {
+      Replay file;
+      std::string error;
+      ASSERT_TRUE(Replay::read(rec.file, file, error)) << error;
+      EXPECT_GT(file.dts.size(), 10u) << "a real clock's frames are not all alike";
+    }
     if (c.allKinds) {
       Replay file;
       std::string error;
