@@ -220,7 +220,9 @@ void Player::update(float dt) {
       break;
   }
 
-  if (jumping) {
+  // A touch still held when the runner crashes must not lift it out of the
+  // crash: only a reset leaves that state.
+  if (jumping && state != PlayerState::CRASHED) {
     state = PlayerState::AIRBORNE;
     vector.y += 0.15f * jumpForce * r;
     if (character == Character::RYU) vector.x += 15.0f * heightFactor * r;

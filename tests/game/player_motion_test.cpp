@@ -321,6 +321,12 @@ TEST_P(PlayerMotionTest, CrashedRunnerFallsAndDriftsBack) {
   EXPECT_FLOAT_EQ(p.getVector().x, -p.getCurrentSpeed());
   EXPECT_NEAR(p.getPositionX(), x - p.getCurrentSpeed() * r_, 1e-3f);
   EXPECT_NEAR(p.getVector().y, -1.5f * hf_ * r_, 1e-5f);
+
+  // A touch still held from before the crash neither lifts nor revives it.
+  p.setJumping(true);
+  p.update(dt_);
+  EXPECT_EQ(p.getState(), PlayerState::CRASHED);
+  EXPECT_NEAR(p.getVector().y, -2 * 1.5f * hf_ * r_, 1e-5f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Motions, PlayerMotionTest, ::testing::ValuesIn(kMotions),
