@@ -83,6 +83,7 @@ TEST(HeadlessAudioTest, RecordingCanBeSwitchedOffWithoutLosingState) {
   audio.setRecording(false);
   audio.playBackgroundMusic("background.mp3", true);
   audio.setEffectsVolume(0.5f);
+  EXPECT_NE(audio.playEffect("Sounds/a_name_longer_than_a_short_string.wav", false, 1, 0, 1), 0u);
   EXPECT_TRUE(audio.events().empty());
   EXPECT_TRUE(audio.isBackgroundMusicPlaying());
   EXPECT_FLOAT_EQ(audio.getEffectsVolume(), 0.5f);

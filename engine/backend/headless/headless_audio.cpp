@@ -61,6 +61,10 @@ Audio::Handle HeadlessAudio::playEffect(const std::string& file, bool loop, floa
                                         float gain) {
   const Handle handle = newEffectHandle();
   if (loop) loopingEffects_.push_back(handle);
+  // Checked here, not only in record(): building the event copies the name,
+  // and a game that plays sounds every frame must not allocate for a log
+  // nobody keeps.
+  if (!recording_) return handle;
   record({.kind = Event::Kind::PLAY_EFFECT,
           .file = file,
           .handle = handle,
