@@ -25,18 +25,10 @@ done
 log() { printf '%s\n' "perf_report: $*" >&2; }
 
 # --- Build.
-# The tests are not needed for the figures. GCC 12 at -O3 reports a
-# free-nonheap-object warning inside std::variant's destructor where a map
-# is moved into a Value (a known false positive of that compiler); it is
-# silenced for this tree only, as -Werror would stop the build.
-cxxflags=""
-compiler_macros="$(echo | "${CXX:-c++}" -dM -E -x c++ - 2>/dev/null || true)"
-if grep -q '__GNUC__' <<<"$compiler_macros" && ! grep -q '__clang__' <<<"$compiler_macros"; then
-  cxxflags="-Wno-free-nonheap-object"
-fi
+# The tests are not needed for the figures.
 log "building a Release tree in $build"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTELLARUNE_BUILD_TESTS=OFF \
-  -DTELLARUNE_BUILD_BENCH=ON -DCMAKE_CXX_FLAGS="$cxxflags" >/dev/null
+  -DTELLARUNE_BUILD_BENCH=ON >/dev/null
 cmake --build "$build" -j"${JOBS:-$(nproc)}" --target game_bench sdl_bench report_bench tellarune >&2
 
 game_bench="$build/bench/game/game_bench"

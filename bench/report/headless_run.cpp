@@ -43,7 +43,8 @@ bool HeadlessRun::measure(int chunks, int framesPerChunk, Result& out, std::stri
   }
   Result warmUp;
   for (int i = 0; i < kWarmUpFrames; ++i) turn(*runningGame(), warmUp);
-  siteCount_ = 0;  // the warm-up's allocations are not the steady run's
+  sites_ = {};  // the warm-up's allocations are not the steady run's
+  siteCount_ = 0;
 
   std::vector<double> rates;
   double playSeconds = 0;
