@@ -44,6 +44,8 @@ trap 'rm -rf "$work"' EXIT
 
 # value KEY LINE: the value of key=value in a "name key=value ..." line.
 value() { printf '%s\n' "$2" | tr ' ' '\n' | sed -n "s/^$1=//p" | head -n1; }
+# count N WORD: "1 frame", "2 frames".
+count() { if [ "$1" = 1 ]; then echo "1 $2"; else echo "$1 $2s"; fi; }
 # verdict MEASURED OP GOAL: "met" or "missed" (numbers, compared by awk).
 verdict() {
   case "$1$3" in *[!0-9.e+-]* | "") echo "not measured"; return ;; esac
@@ -167,15 +169,17 @@ section="$work/section.md"
   echo "|---|---|---|---|"
   printf '| game layer step, time per frame (bench/game: one Director frame, actions, the game layer'"'"'s step and the draw list, timed apart from the scripted player; %s frames, %s%% in play) | %s us mean, %s us slowest | under 20 us | %s |\n' \
     "$game_frames" "$game_play" "$game_us" "$game_slowest" "$(verdict "$game_us" '<' 20)"
-  printf '| game layer step, heap allocations (bench/game) | %s frames allocated outside kills and best-score writes (%s allocating frames, %s allocations in all: %s with a kill, %s with a best-score write) | 0, kill and best-score frames aside | %s |\n' \
-    "$game_neither" "$game_alloc_frames" "$game_allocs" "$game_kills" "$game_bests" \
+  printf '| game layer step, heap allocations (bench/game) | %s allocated outside kills and best-score writes (%s, %s in all: %s with a kill, %s with a best-score write) | 0, kill and best-score frames aside | %s |\n' \
+    "$(count "$game_neither" frame)" "$(count "$game_alloc_frames" "allocating frame")" \
+    "$(count "$game_allocs" allocation)" "$game_kills" "$game_bests" \
     "$(verdict "$game_neither" '==' 0)"
   printf '| headless frames per second (the whole frame, actions, game and draw list, sound silenced; %s frames played by the autoplay bot, median of 5 runs of 20000) | %s (runs from %s to %s; %s with the bot'"'"'s own thinking) | over 100,000 | %s |\n' \
     "$(value frames "$headless")" "$fps" "$(value slowest_chunk "$headless")" \
     "$(value fastest_chunk "$headless")" "$(value with_bot_fps "$headless")" \
     "$(verdict "$fps" '>' 100000)"
-  printf '| heap allocations in that run (bench/report) | %s frames allocated outside kills and best-score writes (%s allocations) | 0 | %s |\n' \
-    "$(value unexplained_frames "$allocs")" "$(value unexplained_allocations "$allocs")" \
+  printf '| heap allocations in that run (bench/report) | %s allocated outside kills and best-score writes (%s) | 0 | %s |\n' \
+    "$(count "$(value unexplained_frames "$allocs")" frame)" \
+    "$(count "$(value unexplained_allocations "$allocs")" allocation)" \
     "$(verdict "$(value unexplained_frames "$allocs")" '==' 0)"
   while read -r line; do
     printf '| start to first frame shown, %s (%s, --offscreen, fresh settings, %s runs) | %s ms median (%s to %s) | within 200 ms | %s |\n' \
