@@ -11,10 +11,9 @@
 // The whole game on the headless backend, as the host runs it with
 // --headless: the real generated assets, a settings store of its own in a
 // scratch folder, a fixed seed, and the application launched onto the
-// loading screen. Sound goes to the benchmarks' silent audio, as on a device
-// the mixer's work is not the frame's: the headless backend's own audio
-// copies each effect's name into its record. One per process: the engine's
-// singletons hold it.
+// loading screen. Sound goes to the benchmarks' silent audio, which keeps
+// nothing: on a device the mixer's work is not the frame's. One per process:
+// the engine's singletons hold it.
 class GameSession {
  public:
   GameSession(const engine::Size& frameSize, GameApplication::FirstScene first, long seed);
