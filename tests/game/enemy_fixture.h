@@ -24,7 +24,7 @@ namespace game::testing {
 // A test scene with what the enemies live among, as the game screen builds
 // it but without the game layer: a terrain, the enemy manager, the runner and
 // six points labels lent to the manager. The window is 683 x 384 (W x H).
-// The enemy animations of the loading screen are in the animation cache,
+// The loading screen's animations are in the animation cache (GameTest),
 // and the process-wide type bag is put back as it was after each test.
 class EnemyTest : public GameTest {
  protected:
@@ -34,8 +34,6 @@ class EnemyTest : public GameTest {
     GameTest::SetUp();
     if (HasFatalFailure()) return;
     savedPatterns_ = pattern_lists::_enemiesPatterns;
-    addEnemyAnimations();
-    if (HasFatalFailure()) return;
 
     terrain_ = Terrain::create();
     ASSERT_TRUE(terrain_);
@@ -64,57 +62,8 @@ class EnemyTest : public GameTest {
     player_ = nullptr;
     manager_ = nullptr;
     terrain_ = nullptr;
-    for (const char* name : {"Enemy1", "Enemy2", "Enemy3", "Enemy4", "Hit"}) {
-      engine::AnimationCache::getInstance()->removeAnimation(name);
-    }
     pattern_lists::_enemiesPatterns = savedPatterns_;
     GameTest::TearDown();
-  }
-
-  // The loading screen's enemy loops and the hit spark: same frames, delays
-  // and loops.
-  static void addEnemyAnimations() {
-    constexpr uint32_t kEndless = engine::Animation::kEndless;
-    struct Entry {
-      const char* name;
-      std::vector<std::string> frames;
-      float delay;
-      uint32_t loops;
-    } entries[] = {
-        {"Enemy1",
-         {"Enemy1Idle1.png", "Enemy1Idle2.png", "Enemy1Idle3.png", "Enemy1Idle2.png"},
-         0.0875f,
-         kEndless},
-        {"Enemy2",
-         {"Enemy2Idle1.png", "Enemy2Idle2.png", "Enemy2Idle3.png", "Enemy2Idle2.png"},
-         0.075f,
-         kEndless},
-        {"Enemy3",
-         {"Enemy3Idle1.png", "Enemy3Idle2.png", "Enemy3Idle3.png", "Enemy3Idle2.png"},
-         0.075f,
-         kEndless},
-        {"Enemy4",
-         {"Enemy4Idle1.png", "Enemy4Idle2.png", "Enemy4Idle3.png"},
-         7.0f / 60.0f,
-         kEndless},
-        {"Hit",
-         {"hit_1.png", "hit_2.png", "hit_3.png", "hit_4.png", "hit_5.png", "hit_6.png"},
-         1.0f / 30.0f,
-         1},
-    };
-    for (const Entry& entry : entries) {
-      engine::Ptr<engine::Animation> animation = engine::Animation::create();
-      for (const std::string& name : entry.frames) {
-        engine::SpriteFrame* frame =
-            engine::SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
-        ASSERT_NE(frame, nullptr) << name;
-        animation->addSpriteFrame(frame);
-      }
-      animation->setDelayPerUnit(entry.delay);
-      animation->setRestoreOriginalFrame(false);
-      animation->setLoops(entry.loops);
-      engine::AnimationCache::getInstance()->addAnimation(animation, entry.name);
-    }
   }
 
   static engine::SpriteFrame* frame(const std::string& name) {
