@@ -32,9 +32,40 @@ struct ActionManager::Impl {
   // so that a node starting an action again (a coin placed anew, a runner
   // landing) takes one back instead of allocating.
   std::vector<std::vector<Entry>> spareEntries;
+  // Every entry list ever made: each is in a target or among the spares, so
+  // spares with room for this many never grow while a target is swept.
+  size_t listsMade = 0;
   static constexpr size_t kEntriesReserved = 4;
+  // Targets and entry lists made up front. A game scene in play keeps about
+  // fifty nodes acting at once (coins spinning, clouds, enemies, the runner,
+  // the panels' fades), so twice that covers its busiest moments and a run
+  // never meets a new high. About 18 KB, once per manager.
+  static constexpr size_t kTargetsReserved = 128;
   bool updating = false;
   bool needsSweep = false;
+
+  Impl() {
+    targets.reserve(kTargetsReserved);
+    spareEntries.reserve(kTargetsReserved);
+    while (spareEntries.size() < kTargetsReserved) spareEntries.push_back(makeEntryList());
+  }
+
+  // Room for the few actions a node runs at once (a move and a fade, a spin
+  // and a jump), so that a list taken back later rarely grows.
+  std::vector<Entry> makeEntryList() {
+    std::vector<Entry> entries;
+    entries.reserve(kEntriesReserved);
+    ++listsMade;
+    if (spareEntries.capacity() < listsMade) spareEntries.reserve(2 * listsMade);
+    return entries;
+  }
+
+  std::vector<Entry> takeEntryList() {
+    if (spareEntries.empty()) return makeEntryList();
+    std::vector<Entry> entries = std::move(spareEntries.back());
+    spareEntries.pop_back();
+    return entries;
+  }
 
   Target* find(const Node* node) {
     for (auto& target : targets) {
@@ -132,15 +163,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
 
   Impl::Target* slot = impl_->find(target);
   if (!slot) {
-    impl_->targets.push_back(Impl::Target{target, {}, paused});
-    if (!impl_->spareEntries.empty()) {
-      impl_->targets.back().entries = std::move(impl_->spareEntries.back());
-      impl_->spareEntries.pop_back();
-    } else {
-      // Room for the few actions a node runs at once (a move and a fade, a
-      // spin and a jump), so that a list taken back later rarely grows.
-      impl_->targets.back().entries.reserve(Impl::kEntriesReserved);
-    }
+    impl_->targets.push_back(Impl::Target{target, impl_->takeEntryList(), paused});
     slot = &impl_->targets.back();
   }
   slot->paused = paused;
