@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "desktop_host.h"
 #include "host_options.h"
 
@@ -18,7 +22,22 @@
 #include "sample_application.h"
 #endif
 
+namespace {
+
+// Pictures are decoded into buffers of many megabytes that are freed once
+// the renderer has its copy. By default glibc raises its mmap threshold after
+// the first such free and keeps later ones on the heap, where they stay part
+// of the process; a fixed threshold gives every large block back at once.
+void returnLargeBlocksToTheSystem() {
+#ifdef __GLIBC__
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  returnLargeBlocksToTheSystem();
   const std::vector<std::string> args(argv + 1, argv + argc);
   HostOptions options;
   std::string error;
