@@ -164,15 +164,18 @@ void Node::sortAllChildren() {
 
 void Node::setPosition(const Vec2& position) {
   position_ = position;
+  markTransformDirty();
 }
 void Node::setAnchorPoint(const Vec2& anchor) {
   anchorPoint_ = anchor;
+  markTransformDirty();
 }
 Vec2 Node::getAnchorPointInPoints() const {
   return {anchorPoint_.x * contentSize_.width, anchorPoint_.y * contentSize_.height};
 }
 void Node::setContentSize(const Size& size) {
   contentSize_ = size;
+  markTransformDirty();
 }
 void Node::setScale(float scale) {
   setScaleX(scale);
@@ -184,21 +187,26 @@ void Node::setScale(float scaleX, float scaleY) {
 }
 void Node::setScaleX(float scaleX) {
   scaleX_ = scaleX;
+  markTransformDirty();
 }
 void Node::setScaleY(float scaleY) {
   scaleY_ = scaleY;
+  markTransformDirty();
 }
 float Node::getScale() const {
   return scaleX_;
 }
 void Node::setRotation(float degrees) {
   rotation_ = degrees;
+  markTransformDirty();
 }
 void Node::setIgnoreAnchorPointForPosition(bool ignore) {
   ignoreAnchor_ = ignore;
+  markTransformDirty();
 }
 
-AffineTransform Node::getNodeToParentTransform() const {
+const AffineTransform& Node::getNodeToParentTransform() const {
+  if (!transformDirty_) return nodeToParent_;
   // Scale and turn about the anchor, then put the anchor at the position.
   // A node that ignores its anchor still turns about it, but its position is
   // where its (scaled) lower-left corner goes.
@@ -208,7 +216,9 @@ AffineTransform Node::getNodeToParentTransform() const {
   AffineTransform t = AffineTransform::translation(pivot.x, pivot.y);
   if (rotation_ != 0.0f) t = t.concat(AffineTransform::rotationDegrees(rotation_));
   t = t.concat(AffineTransform::scale(scaleX_, scaleY_));
-  return t.concat(AffineTransform::translation(-anchor.x, -anchor.y));
+  nodeToParent_ = t.concat(AffineTransform::translation(-anchor.x, -anchor.y));
+  transformDirty_ = false;
+  return nodeToParent_;
 }
 
 AffineTransform Node::getNodeToWorldTransform() const {

@@ -90,7 +90,8 @@ class Node : public Ref {
   // The content rectangle transformed into the parent's space (includes
   // scale and rotation).
   virtual Rect getBoundingBox() const;
-  AffineTransform getNodeToParentTransform() const;
+  // Kept from one call to the next until a geometry setter changes it.
+  const AffineTransform& getNodeToParentTransform() const;
   AffineTransform getNodeToWorldTransform() const;
   AffineTransform getWorldToNodeTransform() const;
   Vec2 convertToNodeSpace(const Vec2& worldPoint) const;
@@ -165,6 +166,9 @@ class Node : public Ref {
   std::vector<Ptr<Node>> children_;
   Node* parent_ = nullptr;  // not owning
 
+  // Geometry: a change after construction goes through the setters, which
+  // mark the cached node-to-parent transform stale. (A constructor may set
+  // these directly: nothing has read the transform yet.)
   Vec2 position_;
   Vec2 anchorPoint_;
   Size contentSize_;
@@ -186,6 +190,11 @@ class Node : public Ref {
   bool paused_ = false;
 
  private:
+  void markTransformDirty() { transformDirty_ = true; }
+
+  mutable AffineTransform nodeToParent_;
+  mutable bool transformDirty_ = true;
+
   void insertSorted(Ptr<Node> child);
   // onExit and cleanup of a child that is leaving; does not touch children_.
   void detachChild(Node* child, bool cleanup);

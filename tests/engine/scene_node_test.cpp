@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 
 #include "engine/actions/move_by.h"
 #include "engine/scene/layer.h"
@@ -52,6 +53,50 @@ TEST_F(SceneNodeTest, BoundingBoxIncludesAnchorScaleAndRotation) {
     EXPECT_NEAR(box.origin.y, c.expected.origin.y, 1e-3);
     EXPECT_NEAR(box.size.width, c.expected.size.width, 1e-3);
     EXPECT_NEAR(box.size.height, c.expected.size.height, 1e-3);
+  }
+}
+
+// The node-to-parent transform is kept between reads: every geometry setter
+// must make the next read see the change, exactly as a node built afresh.
+TEST_F(SceneNodeTest, EachGeometryChangeReachesAnAlreadyReadTransform) {
+  struct Case {
+    const char* what;
+    void (*change)(Node&);
+  };
+  const Case cases[] = {
+      {"position", [](Node& n) { n.setPosition(30, -4); }},
+      {"position x", [](Node& n) { n.setPositionX(30); }},
+      {"position y", [](Node& n) { n.setPositionY(-4); }},
+      {"anchor", [](Node& n) { n.setAnchorPoint(Vec2(1, 0.25f)); }},
+      {"content size", [](Node& n) { n.setContentSize(Size(60, 90)); }},
+      {"scale", [](Node& n) { n.setScale(3); }},
+      {"scale x and y", [](Node& n) { n.setScale(2, 0.5f); }},
+      {"scale x", [](Node& n) { n.setScaleX(-1); }},
+      {"scale y", [](Node& n) { n.setScaleY(4); }},
+      {"rotation", [](Node& n) { n.setRotation(30); }},
+      {"anchor ignored", [](Node& n) { n.setIgnoreAnchorPointForPosition(true); }},
+  };
+  auto setUp = [](Node& n) {
+    n.setContentSize(Size(100, 50));
+    n.setPosition(10, 20);
+    n.setAnchorPoint(Vec2(0.5f, 0.5f));
+    n.setRotation(10);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Ptr<Node> read = Node::create();
+    setUp(*read);
+    const AffineTransform before = read->getNodeToParentTransform();
+    c.change(*read);
+    Ptr<Node> fresh = Node::create();
+    setUp(*fresh);
+    c.change(*fresh);
+    const AffineTransform expected = fresh->getNodeToParentTransform();
+    const AffineTransform after = read->getNodeToParentTransform();
+    EXPECT_NE(std::tie(before.a, before.b, before.c, before.d, before.tx, before.ty),
+              std::tie(expected.a, expected.b, expected.c, expected.d, expected.tx, expected.ty));
+    EXPECT_EQ(std::tie(after.a, after.b, after.c, after.d, after.tx, after.ty),
+              std::tie(expected.a, expected.b, expected.c, expected.d, expected.tx, expected.ty));
   }
 }
 
