@@ -34,4 +34,10 @@ void TextureCache::removeAllTextures() {
   textures_.clear();
 }
 
+size_t TextureCache::removeUnusedTextures() {
+  // The cache's own Ptr is one reference; any other means someone uses it.
+  return std::erase_if(textures_,
+                       [](const auto& entry) { return entry.second->getReferenceCount() == 1; });
+}
+
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <unordered_map>
 
@@ -9,7 +10,8 @@ namespace engine {
 
 class Texture2D;
 
-// Loads each image once per full path, through the backend.
+// Loads each image once per full path, through the backend, and keeps it
+// while anything holds it or until the next sweep of unused images.
 class TextureCache {
  public:
   TextureCache() = default;
@@ -21,6 +23,11 @@ class TextureCache {
   Texture2D* addImage(const std::string& filename);
   Texture2D* getTextureForKey(const std::string& filename) const;  // may be null
   void removeAllTextures();
+  // Drops every image that only the cache still holds (no sprite, frame, font
+  // or particle system has it): the Director calls it once a scene has left,
+  // so pictures of screens no longer shown give their memory back. A dropped
+  // image is loaded again if it is asked for later. Returns how many went.
+  size_t removeUnusedTextures();
 
  private:
   std::unordered_map<std::string, Ptr<Texture2D>> textures_;  // by full path

@@ -243,12 +243,16 @@ void Director::setNextScene() {
   Ptr<Scene> next = std::move(nextScene_);
   Ptr<Scene> previous = runningScene_;
   TransitionFade* runningFade = asTransition(previous.get());
+  // Whether a scene left with this change (it does unless a first scene
+  // starts, or a fade starts over the scene that keeps running under it).
+  bool sceneLeft = false;
 
   if (runningFade && next.get() == runningFade->getInScene()) {
     // A transition's end: the old scene leaves, the new one is already in.
     runningFade->onExit();
     runningFade->cleanup();
     runningScene_ = next;
+    sceneLeft = true;
   } else {
     if (runningFade) {
       // A change in the middle of a transition cuts it short: its new scene
@@ -257,6 +261,7 @@ void Director::setNextScene() {
       runningFade->onExit();
       runningFade->cleanup();
       previous = in;
+      sceneLeft = true;
     }
     if (TransitionFade* nextFade = asTransition(next.get())) {
       // The old scene keeps running under the transition until it ends.
@@ -267,6 +272,7 @@ void Director::setNextScene() {
       if (previous) {
         if (previous->isRunning()) previous->onExit();
         previous->cleanup();
+        sceneLeft = true;
       }
       runningScene_ = next;
       if (next) {
@@ -277,6 +283,12 @@ void Director::setNextScene() {
   }
   // Touches are ignored while a transition runs.
   services_->eventDispatcher.setEnabled(!isInTransition());
+  if (!sceneLeft) return;
+  // The scene that left is freed with the last reference to it, and the
+  // pictures only it showed with the sweep. The last frame's draw list still
+  // points at them, but it is rebuilt before anything reads it again.
+  previous = nullptr;
+  services_->textureCache.removeUnusedTextures();
 }
 
 void Director::reset() {
