@@ -26,13 +26,13 @@ bool parseSize(const std::string& text, uint64_t& w, uint64_t& h) {
   return parseUnsigned(text.substr(0, x), w) && parseUnsigned(text.substr(x + 1), h);
 }
 
-struct Spec {
+struct OptionRule {
   const char* name;
   bool takesValue;
   bool inSample;  // engine-sample accepts it too
 };
 
-constexpr Spec kOptions[] = {
+constexpr OptionRule kOptions[] = {
     {"--window", true, true},     {"--fullscreen", false, true}, {"--assets", true, true},
     {"--data-dir", true, false},  {"--seed", true, false},       {"--scene", true, false},
     {"--frames", true, true},     {"--screenshot", true, true},  {"--offscreen", false, true},
@@ -54,21 +54,21 @@ bool HostOptions::parse(const std::vector<std::string>& args, Program program, H
       name = name.substr(0, eq);
     }
     if (name == "-h") name = "--help";
-    const Spec* spec = nullptr;
-    for (const Spec& s : kOptions) {
-      if (name == s.name && (program == Program::GAME || s.inSample)) spec = &s;
+    const OptionRule* rule = nullptr;
+    for (const OptionRule& s : kOptions) {
+      if (name == s.name && (program == Program::GAME || s.inSample)) rule = &s;
     }
-    if (!spec) {
+    if (!rule) {
       error = "unknown option '" + args[i] + "'";
       return false;
     }
-    if (spec->takesValue && !value) {
+    if (rule->takesValue && !value) {
       if (i + 1 >= args.size()) {
         error = name + " needs a value";
         return false;
       }
       value = args[++i];
-    } else if (!spec->takesValue && value) {
+    } else if (!rule->takesValue && value) {
       error = name + " takes no value";
       return false;
     }

@@ -87,7 +87,7 @@ TEST_F(GameMalfunctionTest, TheStaticFlickersOnceASecondWithItsSound) {
   resetStandingStill();
   stepUntilBroken();
   // Per frame: is the static up? A burst is 0.134 s (9 frames of 1/64 s),
-  // the clear part 0.834 s (54 frames), then the next burst's first frame.
+  // the clear stretch 0.834 s (54 frames), then the next burst's first frame.
   std::vector<int> starts, ends;
   bool shown = false;
   for (int frame = 0; frame < 3 * kFramesPerSecond; ++frame) {
