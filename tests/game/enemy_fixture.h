@@ -3,14 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "enemies/enemy.h"
 #include "enemies/enemy_manager.h"
-#include "engine/assets/animation.h"
-#include "engine/assets/animation_cache.h"
 #include "engine/assets/sprite_frame_cache.h"
 #include "engine/backend/headless/headless_audio.h"
 #include "engine/scene/label.h"
