@@ -113,7 +113,7 @@ TEST_P(PlayerScreenTest, PlaceWalksBackToTheStartLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, PlayerScreenTest, ::testing::ValuesIn(kScreens),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // --- Motion numbers, at hf 1 and 0.25 and at frame ratios 1 and 2.
 
@@ -330,7 +330,7 @@ TEST_P(PlayerMotionTest, CrashedRunnerFallsAndDriftsBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Motions, PlayerMotionTest, ::testing::ValuesIn(kMotions),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 // --- The stomp bounce, the dead zone, reset and the plain form's effects,
 // on one screen.

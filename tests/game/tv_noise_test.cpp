@@ -97,11 +97,11 @@ TEST_F(TVNoiseTest, GridCoversHalfAScreenMoreEachWayWithOneTileAtEveryPlace) {
 }
 
 TEST_F(TVNoiseTest, JumpsOnEverySecondFrameByTwoDrawsXFirst) {
-  constexpr long kSeed = 977;
+  constexpr long kNoiseSeed = 977;
   constexpr int kJumps = 60;
   const long spanX = static_cast<long>(0.25f * visible_.width);
   const long spanY = static_cast<long>(0.25f * visible_.height);
-  srand48(kSeed);
+  srand48(kNoiseSeed);
   std::vector<std::pair<int32_t, int32_t>> expected;
   for (int i = 0; i < kJumps; ++i) {
     const long first = lrand48();
@@ -111,7 +111,7 @@ TEST_F(TVNoiseTest, JumpsOnEverySecondFrameByTwoDrawsXFirst) {
   }
 
   TVNoise* layer = addNoise();
-  srand48(kSeed);
+  srand48(kNoiseSeed);
   int32_t maxX = 0;
   int32_t maxY = 0;
   for (int jump = 0; jump < kJumps; ++jump) {
