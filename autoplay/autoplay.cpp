@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/scene_router.h"
 #include "enemies/enemy.h"
 #include "enemies/enemy_manager.h"
 #include "engine/core/rect.h"
@@ -81,10 +82,8 @@ void Autoplay::beforeFrame(InputSink& input) {
     input.background();
     return;
   }
-  if (scene->getTag() == GameLayer::kTag) {
-    if (auto* layer = dynamic_cast<GameLayer*>(scene->getChildByTag(GameLayer::kTag))) {
-      playGame(input, *layer);
-    }
+  if (GameLayer* layer = SceneRouter::runningGameLayer()) {
+    playGame(input, *layer);
   } else if (scene->getTag() == MainMenuLayer::kTag) {
     if (auto* menu = dynamic_cast<MainMenuLayer*>(scene->getChildByTag(MainMenuLayer::kTag))) {
       playTitle(input, *menu);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/scene_router.h"
 #include "autoplay.h"
 #include "draw_digest.h"
 #include "engine/backend/backend.h"
@@ -97,12 +98,9 @@ Replay::Ending PlaySession::describeEnding(uint64_t frames) {
   ending.frames = frames;
   engine::Director* director = engine::Director::getInstance();
   ending.digest = DrawDigest::of(director->getDrawList());
-  engine::Scene* scene = director->getRunningScene();
-  if (scene && scene->getTag() == GameLayer::kTag) {
-    if (auto* layer = dynamic_cast<GameLayer*>(scene->getChildByTag(GameLayer::kTag))) {
-      ending.score = layer->getScore();
-      ending.state = static_cast<int>(layer->getState());
-    }
+  if (const GameLayer* layer = SceneRouter::runningGameLayer()) {
+    ending.score = layer->getScore();
+    ending.state = static_cast<int>(layer->getState());
   }
   return ending;
 }

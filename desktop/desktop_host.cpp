@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/scene_router.h"
 #include "autoplay.h"
 #include "draw_digest.h"
 #include "engine/assets/file_utils.h"
@@ -43,12 +44,6 @@ fs::path programDir(const char* argv0) {
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   if (ec && argv0) exe = fs::absolute(argv0, ec);
   return exe.parent_path();
-}
-
-GameLayer* runningGame() {
-  engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-  if (!scene || scene->getTag() != GameLayer::kTag) return nullptr;
-  return dynamic_cast<GameLayer*>(scene->getChildByTag(GameLayer::kTag));
 }
 
 }  // namespace
@@ -255,7 +250,7 @@ int DesktopHost::checkReplay(uint64_t frames) const {
 void DesktopHost::report(uint64_t frame) const {
   // One line a frame, flushed, so a reader sees it even if the process is
   // killed right after.
-  const GameLayer* layer = runningGame();
+  const GameLayer* layer = SceneRouter::runningGameLayer();
   const uint64_t picture = DrawDigest::of(engine::Director::getInstance()->getDrawList());
   std::printf("frame %" PRIu64 " score %d best %d picture %016" PRIx64 "\n", frame,
               layer ? layer->getScore() : -1, layer ? layer->getBestScore() : -1, picture);

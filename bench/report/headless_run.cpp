@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "allocation_trace.h"
+#include "app/scene_router.h"
 #include "enemies/enemy_manager.h"
 #include "engine/runtime/director.h"
 #include "engine/scene/scene.h"
@@ -25,9 +26,7 @@ double secondsSince(Clock::time_point start) {
 HeadlessRun::HeadlessRun(GameSession& session) : session_(session), bot_(Autoplay::Options{}) {}
 
 GameLayer* HeadlessRun::runningGame() const {
-  engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-  if (scene == nullptr || scene->getTag() != GameLayer::kTag) return nullptr;
-  return dynamic_cast<GameLayer*>(scene->getChildByTag(GameLayer::kTag));
+  return SceneRouter::runningGameLayer();
 }
 
 bool HeadlessRun::measure(int chunks, int framesPerChunk, Result& out, std::string& error) {

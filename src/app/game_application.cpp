@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/loading_layer.h"
+#include "app/scene_router.h"
 #include "engine/assets/file_utils.h"
 #include "engine/runtime/director.h"
 #include "engine/runtime/gl_view.h"
@@ -99,12 +100,9 @@ void GameApplication::applicationDidEnterBackground() {
   audio->stopAllEffects();
 
   engine::Director* director = engine::Director::getInstance();
-  engine::Scene* running = director->getRunningScene();
-  if (running != nullptr && running->getTag() == GameLayer::kTag) {
-    auto* game = dynamic_cast<GameLayer*>(running->getChildByTag(GameLayer::kTag));
-    if (game != nullptr && game->isGamePlay() && !game->getPaused()) {
-      game->pauseGame(nullptr, true);
-    }
+  GameLayer* game = SceneRouter::runningGameLayer();
+  if (game != nullptr && game->isGamePlay() && !game->getPaused()) {
+    game->pauseGame(nullptr, true);
   }
 
   director->stopAnimation();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/game_application.h"
+#include "app/scene_router.h"
 #include "engine/actions/fade_to.h"
 #include "engine/actions/repeat_forever.h"
 #include "engine/actions/sequence.h"
@@ -19,9 +20,6 @@
 #include "engine/scene/layer_color.h"
 #include "engine/services/audio.h"
 #include "engine/services/settings.h"
-#include "game/game_layer.h"
-#include "menus/main_menu_layer.h"
-#include "menus/tutorial_layer_a1.h"
 #include "tv/tv_layer.h"
 
 engine::Ptr<LoadingLayer> LoadingLayer::create() {
@@ -40,14 +38,14 @@ engine::Ptr<engine::Scene> LoadingLayer::scene() {
 engine::Ptr<engine::Scene> LoadingLayer::nextScene() {
   switch (GameApplication::getFirstSceneOverride()) {
     case GameApplication::FirstScene::GAME:
-      return GameLayer::scene();
+      return SceneRouter::game();
     case GameApplication::FirstScene::TUTORIAL:
-      return TutorialLayerA1::scene();
+      return SceneRouter::tutorial();
     case GameApplication::FirstScene::DEFAULT:
     case GameApplication::FirstScene::MENU:
       break;
   }
-  return MainMenuLayer::scene();
+  return SceneRouter::mainMenu();
 }
 
 bool LoadingLayer::init() {

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <string>
 
+#include "app/scene_router.h"
 #include "enemies/enemy_manager.h"
 #include "engine/actions/action.h"
 #include "engine/actions/call_func_n.h"
@@ -38,7 +39,6 @@
 #include "engine/services/settings.h"
 #include "player/player.h"
 #include "terrain/terrain.h"
-#include "tv/noise_transition.h"
 #include "tv/tv_layer.h"
 #include "tv/tv_noise.h"
 
@@ -938,8 +938,7 @@ void GameLayer::goToMainMenu(engine::Ref* /*sender*/) {
   audio()->stopBackgroundMusic();
   // The way back to the title screen passes through a second of static.
   engine::Director::getInstance()->replaceScene(engine::TransitionFade::create(
-      kMenuFadeSeconds,
-      NoiseTransition::scene(kMenuStaticSeconds, NoiseTransition::kTargetMainMenu)));
+      kMenuFadeSeconds, SceneRouter::staticToMainMenu(kMenuStaticSeconds)));
 }
 
 void GameLayer::onExit() {

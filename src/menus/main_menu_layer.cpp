@@ -1,5 +1,6 @@
 #include "menus/main_menu_layer.h"
 
+#include "app/scene_router.h"
 #include "engine/actions/action.h"
 #include "engine/actions/call_func_n.h"
 #include "engine/actions/move_to.h"
@@ -12,8 +13,6 @@
 #include "engine/scene/menu_item_image.h"
 #include "engine/scene/sprite.h"
 #include "engine/services/audio.h"
-#include "menus/tutorial_layer_a1.h"
-#include "tv/noise_transition.h"
 #include "tv/tv_layer.h"
 
 namespace {
@@ -173,14 +172,14 @@ void MainMenuLayer::playButtonSound() {
 void MainMenuLayer::transitionToGame(engine::Ref* /*sender*/) {
   playButtonSound();
   engine::Audio::getInstance()->stopBackgroundMusic();
-  engine::Director::getInstance()->replaceScene(engine::TransitionFade::create(
-      kGameFadeSeconds, NoiseTransition::scene(kStaticSeconds, NoiseTransition::kTargetGame)));
+  engine::Director::getInstance()->replaceScene(
+      engine::TransitionFade::create(kGameFadeSeconds, SceneRouter::staticToGame(kStaticSeconds)));
 }
 
 void MainMenuLayer::transitionToTutorial(engine::Ref* /*sender*/) {
   playButtonSound();
   engine::Director::getInstance()->replaceScene(
-      engine::TransitionFade::create(kTutorialFadeSeconds, TutorialLayerA1::scene()));
+      engine::TransitionFade::create(kTutorialFadeSeconds, SceneRouter::tutorial()));
 }
 
 void MainMenuLayer::transitionToExit(engine::Ref* /*sender*/) {

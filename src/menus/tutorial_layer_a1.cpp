@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/scene_router.h"
 #include "engine/assets/texture_cache.h"
 #include "engine/runtime/director.h"
 #include "engine/runtime/transition_fade.h"
@@ -11,7 +12,6 @@
 #include "engine/scene/menu_item_image.h"
 #include "engine/scene/sprite.h"
 #include "engine/services/audio.h"
-#include "menus/main_menu_layer.h"
 
 engine::Ptr<TutorialLayerA1> TutorialLayerA1::create() {
   engine::Ptr<TutorialLayerA1> layer(new TutorialLayerA1());
@@ -133,7 +133,7 @@ void TutorialLayerA1::playButtonSound() {
 
 void TutorialLayerA1::goToMainMenu() {
   engine::Director::getInstance()->replaceScene(
-      engine::TransitionFade::create(kMenuFadeSeconds, MainMenuLayer::scene()));
+      engine::TransitionFade::create(kMenuFadeSeconds, SceneRouter::mainMenu()));
 }
 
 void TutorialLayerA1::moveRight(engine::Ref* /*sender*/) {

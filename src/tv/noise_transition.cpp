@@ -1,12 +1,11 @@
 #include "tv/noise_transition.h"
 
+#include "app/scene_router.h"
 #include "engine/runtime/director.h"
 #include "engine/runtime/transition_fade.h"
 #include "engine/scene/label.h"
 #include "engine/scene/sprite.h"
 #include "engine/services/audio.h"
-#include "game/game_layer.h"
-#include "menus/main_menu_layer.h"
 #include "tv/tv_layer.h"
 #include "tv/tv_noise.h"
 
@@ -62,9 +61,7 @@ void NoiseTransition::update(float dt) {
 }
 
 void NoiseTransition::switchToTarget() {
-  engine::Ptr<engine::Scene> next;
-  if (target == kTargetMainMenu) next = MainMenuLayer::scene();
-  if (target == kTargetGame) next = GameLayer::scene();
+  engine::Ptr<engine::Scene> next = SceneRouter::afterStatic(target);
   // Any other target leaves the static on screen for good.
   if (!next) return;
   engine::Director::getInstance()->replaceScene(engine::TransitionFade::create(kFadeSeconds, next));

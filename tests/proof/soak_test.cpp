@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app/game_application.h"
+#include "app/scene_router.h"
 #include "autoplay.h"
 #include "engine/assets/animation_cache.h"
 #include "engine/assets/file_utils.h"
@@ -56,9 +57,7 @@ size_t liveHeapBytes() {
 }
 
 GameLayer* runningGame() {
-  engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-  if (!scene || scene->getTag() != GameLayer::kTag) return nullptr;
-  return dynamic_cast<GameLayer*>(scene->getChildByTag(GameLayer::kTag));
+  return SceneRouter::runningGameLayer();
 }
 
 bool shown(const engine::Node* node) {
