@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake pkg-config git
-  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
+  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libasound2-dev
   libpugixml-dev libsqlite3-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libfreetype-dev libmp3lame-dev libstb-dev fonts-dejavu-core

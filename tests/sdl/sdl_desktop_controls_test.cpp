@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/backend/sdl/sdl_input.h"
 #include "engine/runtime/device.h"
 #include "engine/runtime/event_dispatcher.h"
 #include "engine/runtime/event_listener_acceleration.h"
@@ -85,25 +86,28 @@ int shakesCounted(const std::vector<Acceleration>& samples) {
   return counted;
 }
 
-TEST_F(SdlDesktopControlsTest, AShoulderButtonShakesWhileHeldAndIsNoTouch) {
+TEST_F(SdlDesktopControlsTest, AShoulderButtonShakesOnEachPressAndWhileHeldAndIsNoTouch) {
+  constexpr size_t kBurst = SdlInput::kShakeBurstSamples;
   Device::setAccelerometerEnabled(true);
-  // Both shoulders down, one let go: still shaking until the other goes too.
+  // Both shoulders down, one let go: a whole shake for each press, then one
+  // sample a frame until the other goes too.
   pushButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_LEFTSHOULDER);
   pushButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
   for (int frame = 0; frame < 4; ++frame) poll();
   pushButton(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_LEFTSHOULDER);
   for (int frame = 0; frame < 4; ++frame) poll();
-  ASSERT_EQ(samples_.size(), 8u) << "one sample a frame while a shoulder is held";
-  EXPECT_EQ(shakesCounted(samples_), 7) << "every sample after the first counts as a shake";
+  ASSERT_EQ(samples_.size(), 2 * kBurst + 8) << "two presses, then one sample a frame";
+  EXPECT_EQ(shakesCounted(samples_), static_cast<int>(samples_.size()) - 1)
+      << "every sample after the first counts as a shake";
 
   pushButton(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
   // A release never pressed must not leave the count below zero.
   pushButton(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
   for (int frame = 0; frame < 3; ++frame) poll();
-  EXPECT_EQ(samples_.size(), 8u) << "the burst stops with the last shoulder";
+  EXPECT_EQ(samples_.size(), 2 * kBurst + 8) << "the burst stops with the last shoulder";
   pushButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_LEFTSHOULDER);
   poll();
-  EXPECT_EQ(samples_.size(), 9u) << "a new press shakes again";
+  EXPECT_EQ(samples_.size(), 3 * kBurst + 9) << "a new press shakes again";
   EXPECT_EQ(touchesBegun_, 0) << "a shoulder button is not a touch";
 }
 

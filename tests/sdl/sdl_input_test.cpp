@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/backend/sdl/sdl_input.h"
 #include "engine/runtime/device.h"
 #include "engine/runtime/event_dispatcher.h"
 #include "engine/runtime/event_listener_acceleration.h"
@@ -207,10 +208,32 @@ TEST_F(SdlInputTest, HoldingTheShakeKeyGivesSevenCountedShakesWithinAQuarterSeco
   for (int frame = 0; frame < 3; ++frame) poll();
 
   EXPECT_EQ(samples_.size(), whileHeld) << "the burst stops with the key";
+  EXPECT_GT(whileHeld, static_cast<size_t>(SdlInput::kShakeBurstSamples))
+      << "holding keeps shaking after the press's own shake";
   double firstToSeventh = -1;
   EXPECT_GE(countShakes(samples_, firstToSeventh), 7);
   EXPECT_GE(firstToSeventh, 0.0);
   EXPECT_LT(firstToSeventh, 0.25);
+  EXPECT_TRUE(seen_.empty()) << "the shake key is not a touch";
+}
+
+// A press and release of S inside one event poll (a quick tap) is a whole
+// shake: each tap adds enough counted shakes for the set on its own, counted
+// as the game counts them, against the sample before.
+TEST_F(SdlInputTest, ATapOfTheShakeKeyIsAWholeShake) {
+  Device::setAccelerometerEnabled(true);
+  int countedBefore = 0;
+  for (int tap = 0; tap < 3; ++tap) {
+    pushKey(SDL_KEYDOWN, SDLK_s);
+    pushKey(SDL_KEYUP, SDLK_s);
+    poll();
+    double firstToSeventh = -1;
+    const int counted = countShakes(samples_, firstToSeventh);
+    EXPECT_GE(counted - countedBefore, 7) << "tap " << tap;
+    countedBefore = counted;
+  }
+  poll();
+  EXPECT_EQ(samples_.size(), 3u * SdlInput::kShakeBurstSamples) << "a tap shakes no longer";
   EXPECT_TRUE(seen_.empty()) << "the shake key is not a touch";
 }
 

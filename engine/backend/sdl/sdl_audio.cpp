@@ -9,6 +9,10 @@
 #include "engine/assets/file_utils.h"
 #include "engine/runtime/log.h"
 
+#if defined(TELLARUNE_QUIET_ALSA)
+#include <alsa/asoundlib.h>
+#endif
+
 namespace engine {
 
 namespace {
@@ -18,6 +22,13 @@ constexpr const char* kTag = "audio";
 int mixerVolume(float volume) {
   return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
+
+#if defined(TELLARUNE_QUIET_ALSA)
+// On a machine without a sound card ALSA prints eight lines of its own
+// ("cannot find card '0'", ...) while SDL probes for a device; the game then
+// says in one line that it runs silent, so ALSA's own lines are dropped.
+void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+#endif
 
 std::string withSlash(const std::string& dir) {
   if (dir.empty() || dir.back() == '/') return dir;
@@ -32,6 +43,9 @@ bool startsWith(const std::string& s, const std::string& prefix) {
 
 SdlAudio::SdlAudio(bool openDevice) : channels_(kChannels) {
   if (!openDevice) return;
+#if defined(TELLARUNE_QUIET_ALSA)
+  snd_lib_error_set_handler(ignoreAlsaMessage);
+#endif
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     logPrint(LogPriority::INFO, kTag, "no audio (%s): running silent", SDL_GetError());
     return;

@@ -101,6 +101,7 @@ bool SdlInput::handleEvent(const SDL_Event& event, double now) {
       if (key != SDLK_SPACE && key != SDLK_UP && key != SDLK_s) return false;
       if (event.key.repeat) return true;
       if (key == SDLK_s) {
+        if (down && !shakeKey_) shakeBurst(now);
         shakeKey_ = down;
         return true;
       }
@@ -119,6 +120,7 @@ bool SdlInput::handleEvent(const SDL_Event& event, double now) {
     case SDL_CONTROLLERBUTTONUP: {
       const bool down = event.type == SDL_CONTROLLERBUTTONDOWN;
       if (isShakeButton(event.cbutton.button)) {
+        if (down) shakeBurst(now);
         shakeButtons_ = std::max(shakeButtons_ + (down ? 1 : -1), 0);
       } else if (isFaceButton(event.cbutton.button)) {
         // Several buttons held at once are one finger: down with the first,
@@ -144,6 +146,14 @@ bool SdlInput::handleEvent(const SDL_Event& event, double now) {
 
 void SdlInput::update(double now) {
   if (!shakeKey_ && shakeButtons_ == 0) return;
+  shakeOnce(now);
+}
+
+void SdlInput::shakeBurst(double now) {
+  for (int i = 0; i < kShakeBurstSamples; ++i) shakeOnce(now);
+}
+
+void SdlInput::shakeOnce(double now) {
   dispatchSample(shakePositive_ ? kShakeG : -kShakeG, 0.0, -1.0, now);
   shakePositive_ = !shakePositive_;
 }

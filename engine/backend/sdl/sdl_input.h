@@ -21,9 +21,11 @@ namespace engine {
 //
 // Accelerometer samples, only while the device's accelerometer is enabled:
 // from SDL's accelerometer sensor when there is one (m/s² to g), and on any
-// machine from the shake key S or a gamepad shoulder button: while one is
-// held, each frame (update()) gives one strong sample, x alternating between
-// +1.2 g and -1.2 g.
+// machine from the shake key S or a gamepad shoulder button. Each press gives
+// a whole shake at once (kShakeBurstSamples strong samples, x alternating
+// between +1.2 g and -1.2 g: more than the seven the set needs, since the
+// first may repeat the sample before it), so a quick tap fixes the set; while
+// one is held, each frame (update()) adds one more sample.
 class SdlInput {
  public:
   static constexpr int kMouseFinger = 0;
@@ -33,6 +35,7 @@ class SdlInput {
   static constexpr int kFirstScreenFinger = 4;  // then one id per finger slot
   static constexpr int kMaxScreenFingers = 10;
   static constexpr double kShakeG = 1.2;  // x of a shake sample, g
+  static constexpr int kShakeBurstSamples = 8;
 
   SdlInput() = default;
   ~SdlInput();
@@ -71,6 +74,8 @@ class SdlInput {
   void ended(int finger, const Vec2& design);
   void cancelled(int finger, const Vec2& design);
   void dispatchSample(double x, double y, double z, double now);
+  void shakeBurst(double now);
+  void shakeOnce(double now);
   int fingerSlot(SDL_FingerID id) const;  // -1 when not down
 
   Letterbox box_;

@@ -193,6 +193,22 @@ void tapIcon(Page& pg, float x, float y, const std::string& label) {
   pg.p.text(label, x, y + 26, 11, pal::kYellow, pal::kInk, 1.2f, 1);
 }
 
+// A keyboard key seen from above, its letter on top.
+void keyCap(Page& pg, float x, float y, float w, float h, const std::string& letter) {
+  pg.p.roundedRect(x, y, w, h, 6, P(pal::kInk));
+  pg.p.roundedRect(x + 2, y + 2, w - 4, h - 4, 5, P(Rgba::hex(0xB8BCC8)));
+  pg.p.roundedRect(x + 5, y + 3, w - 10, h - 11, 4, P(pal::kCream));
+  pg.p.text(letter, x + w * 0.5f, y + h * 0.5f + 5, 18, pal::kInk, pal::kInk, 0.0f, 1);
+}
+
+// A gamepad's shoulder button: a wide rounded bar on the pad's top edge.
+void shoulderButton(Page& pg, float x, float y, float w, float h) {
+  pg.p.roundedRect(x, y + h * 0.35f, w, h * 0.65f, 8, P(pal::kInk));
+  pg.p.roundedRect(x + 2, y + h * 0.35f + 2, w - 4, h * 0.65f - 4, 6, P(Rgba::hex(0x5A5E6E)));
+  pg.p.roundedRect(x + 4, y, w - 8, h * 0.5f, 6, P(pal::kInk));
+  pg.p.roundedRect(x + 6, y + 2, w - 12, h * 0.5f - 3, 5, P(Rgba::hex(0xE84A5F)));
+}
+
 Image tutorial(int n, int s, const FontRasterizer& font) {
   Page pg(s, font);
   const auto runner = runnerFrames();
@@ -271,27 +287,31 @@ Image tutorial(int n, int s, const FontRasterizer& font) {
     default: {
       title(pg, font, "SHAKE TO FIX!");
       // A television full of static.
-      pg.p.roundedRect(40, 56, 130, 110, 14, P(pal::kInk));
-      pg.p.roundedRect(43, 59, 124, 104, 12, P(Rgba::hex(0xC8642A)));
-      pg.p.roundedRect(52, 67, 92, 86, 10, P(pal::kInk));
+      pg.p.roundedRect(12, 56, 130, 110, 14, P(pal::kInk));
+      pg.p.roundedRect(15, 59, 124, 104, 12, P(Rgba::hex(0xC8642A)));
+      pg.p.roundedRect(24, 67, 92, 86, 10, P(pal::kInk));
       Image tile = noiseTile(1).cropped(0, 0, 88, 82);
-      stamp(pg.img, tile, 54, 69, 1, s);
-      pg.p.circle(155, 82, 5, P(pal::kCream));
-      pg.p.circle(155, 100, 5, P(pal::kCream));
-      pg.p.capsule(80, 56, 64, 34, 1.5f, P(pal::kInk));
-      pg.p.capsule(110, 56, 128, 36, 1.5f, P(pal::kInk));
+      stamp(pg.img, tile, 26, 69, 1, s);
+      pg.p.circle(127, 82, 5, P(pal::kCream));
+      pg.p.circle(127, 100, 5, P(pal::kCream));
+      pg.p.capsule(52, 56, 36, 34, 1.5f, P(pal::kInk));
+      pg.p.capsule(82, 56, 100, 36, 1.5f, P(pal::kInk));
       // A phone being shaken.
-      pg.p.roundedRect(232, 66, 54, 96, 10, P(pal::kInk));
-      pg.p.roundedRect(236, 70, 46, 88, 8, P(Rgba::hex(0x3A8CE8)));
-      pg.p.roundedRect(240, 78, 38, 70, 4, P(Rgba::hex(0x7AD8C8)));
+      pg.p.roundedRect(178, 66, 54, 96, 10, P(pal::kInk));
+      pg.p.roundedRect(182, 70, 46, 88, 8, P(Rgba::hex(0x3A8CE8)));
+      pg.p.roundedRect(186, 78, 38, 70, 4, P(Rgba::hex(0x7AD8C8)));
       for (int i = 0; i < 3; ++i) {
-        const float o = 10 + i * 8.0f;
-        pg.p.capsule(224 - o, 90 + i * 4, 224 - o, 126 - i * 4, 1.8f, P(pal::kYellow));
-        pg.p.capsule(294 + o, 90 + i * 4, 294 + o, 126 - i * 4, 1.8f, P(pal::kYellow));
+        const float o = 6 + i * 6.0f;
+        pg.p.capsule(170 - o, 90 + i * 4, 170 - o, 126 - i * 4, 1.8f, P(pal::kYellow));
+        pg.p.capsule(240 + o, 90 + i * 4, 240 + o, 126 - i * 4, 1.8f, P(pal::kYellow));
       }
-      caption(pg, "When the picture breaks into static,", 192);
-      caption(pg, "shake the device until it clears.", 208);
-      caption(pg, "Seven quick shakes fix the set!", 224);
+      // On a desktop: the S key, or a gamepad's shoulder button.
+      pg.p.text("OR", 280, 116, 11, pal::kCream, pal::kInk, 1.2f, 1);
+      keyCap(pg, 300, 60, 40, 38, "S");
+      shoulderButton(pg, 296, 112, 48, 24);
+      caption(pg, "When the picture breaks into static, shake", 192);
+      caption(pg, "the device, press S or a shoulder button", 208);
+      caption(pg, "until it clears. Seven shakes fix the set!", 224);
       break;
     }
   }
