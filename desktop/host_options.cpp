@@ -75,16 +75,12 @@ bool HostOptions::parse(const std::vector<std::string>& args, Program program, H
 
     if (name == "--window") {
       uint64_t w = 0, h = 0;
-      if (!parseSize(*value, w, h) || w > 16384 || h > 16384) {
+      if (!parseSize(*value, w, h)) {
         error = "--window wants WIDTHxHEIGHT in pixels, like 1366x768, not '" + *value + "'";
         return false;
       }
-      if (w < kMinWidth || h < kMinHeight) {
-        error = "--window " + *value + " is too small: at least 320x240";
-        return false;
-      }
-      if (h > w) {
-        error = "--window " + *value + " is taller than wide: the game is made for landscape";
+      if (const std::string fault = frameFault(w, h); !fault.empty()) {
+        error = "--window " + *value + " " + fault;
         return false;
       }
       out.window = engine::Size(static_cast<float>(w), static_cast<float>(h));
@@ -180,6 +176,13 @@ bool HostOptions::parse(const std::vector<std::string>& args, Program program, H
     return false;
   }
   return true;
+}
+
+std::string HostOptions::frameFault(uint64_t width, uint64_t height) {
+  if (width > kMaxSide || height > kMaxSide) return "is larger than 16384 pixels on a side";
+  if (width < kMinWidth || height < kMinHeight) return "is too small: at least 320x240";
+  if (height > width) return "is taller than wide: the game is made for landscape";
+  return "";
 }
 
 std::string HostOptions::usage(Program program) {

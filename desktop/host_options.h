@@ -15,6 +15,7 @@ class HostOptions {
 
   static constexpr int kMinWidth = 320;   // pixels
   static constexpr int kMinHeight = 240;  // pixels
+  static constexpr int kMaxSide = 16384;  // pixels, on either side
 
   engine::Size window{1366, 768};  // launch frame, pixels; picks the asset folder
   bool windowGiven = false;
@@ -38,6 +39,11 @@ class HostOptions {
   // a message naming it.
   static bool parse(const std::vector<std::string>& args, Program program, HostOptions& out,
                     std::string& error);
+  // The one rule for a launch frame, wherever it comes from (--window, a
+  // replay's header): "" when a frame of width x height pixels can be
+  // played, else what is wrong with it, to follow the size in a message
+  // ("is too small: at least 320x240").
+  static std::string frameFault(uint64_t width, uint64_t height);
   // The --help text: options and controls.
   static std::string usage(Program program);
 };
