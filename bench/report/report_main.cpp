@@ -6,6 +6,9 @@
 //   report_bench run [CHUNKS N]   headless frames per second and allocations
 //   report_bench launch HOST [R]  start to first frame, R runs per folder
 //   report_bench memory HOST [N]  peak resident memory per folder, N frames
+//   report_bench combos SEED N     chances at a combo the placed enemies
+//                                 offer in N frames of the bot's play, by
+//                                 level, and the combos the bot makes
 //   report_bench textures FOLDER  the pictures a tour of every screen keeps
 //                                 loaded, and their decoded size
 #include <algorithm>
@@ -16,6 +19,7 @@
 #include <vector>
 
 #include "app/game_application.h"
+#include "combo_chances.h"
 #include "engine/assets/file_utils.h"
 #include "engine/assets/texture2d.h"
 #include "engine/assets/texture_cache.h"
@@ -189,6 +193,25 @@ int reportMemory(const std::vector<std::string>& args) {
 
 }  // namespace
 
+int reportCombos(const std::vector<std::string>& args) {
+  const long seed = argOr(args, 0, static_cast<int>(kSeed));
+  GameSession session(kIpadFrame, GameApplication::FirstScene::GAME, seed);
+  ComboChances chances(session);
+  ComboChances::Result r;
+  if (!chances.measure(argOr(args, 1, 60 * 60 * 10), r))
+    return fail("the game scene never came up");
+  for (size_t level = 0; level < r.levels.size(); ++level) {
+    const ComboChances::Level& l = r.levels[level];
+    std::printf("combos_level seed=%ld level=%zu seconds=%.1f deployed=%llu chances=%llu\n", seed,
+                level, l.playSeconds, static_cast<unsigned long long>(l.deployed),
+                static_cast<unsigned long long>(l.chances));
+  }
+  std::printf("combos seed=%ld runs=%llu stomps=%llu combos=%llu\n", seed,
+              static_cast<unsigned long long>(r.runs), static_cast<unsigned long long>(r.stomps),
+              static_cast<unsigned long long>(r.combos));
+  return 0;
+}
+
 int main(int argc, char** argv) {
   const std::vector<std::string> all(argv + 1, argv + argc);
   if (all.empty()) return fail("which report? screens, run, launch HOST or memory HOST");
@@ -199,5 +222,6 @@ int main(int argc, char** argv) {
   if (mode == "launch") return reportLaunch(args);
   if (mode == "memory") return reportMemory(args);
   if (mode == "textures") return reportTextures(args);
+  if (mode == "combos") return reportCombos(args);
   return fail("unknown report '" + mode + "'");
 }

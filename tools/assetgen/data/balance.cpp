@@ -12,12 +12,18 @@ namespace assetgen {
 // there are no two-column buildings: a runner dropping from four rows onto
 // one row sails clean over a roof that short (from about 22 points a frame)
 // and falls into whatever follows it.
+//
+// Enemies come often enough for combos: each stands at the far end of the
+// farthest roof when it is placed, so two placed within about one bounce's
+// airtime of each other (a second or so) often stand close enough to be
+// stomped in one bounce. At 1.7 s the first level offers such a pair about
+// every 17 s of play, and the interval shrinks with every level.
 const std::vector<Level>& levels() {
   static const std::vector<Level> table = {
       // speed death interval  enemy types      pup   mario kirby sonic ryu samus
       {14.0,
        1.2,
-       6.0,
+       1.7,
        {5, 3, 0, 0},
        25.0,
        {5, 5, 2, 0, 0},
@@ -28,7 +34,7 @@ const std::vector<Level>& levels() {
        0},
       {15.5,
        1.15,
-       5.0,
+       1.6,
        {4, 4, 2, 0},
        24.0,
        {4, 4, 4, 2, 0},
@@ -39,7 +45,7 @@ const std::vector<Level>& levels() {
        600},
       {17.0,
        1.1,
-       4.5,
+       1.5,
        {3, 4, 3, 1},
        22.0,
        {3, 4, 4, 3, 1},
@@ -50,7 +56,7 @@ const std::vector<Level>& levels() {
        1500},
       {18.5,
        1.05,
-       4.0,
+       1.4,
        {3, 3, 3, 2},
        22.0,
        {3, 3, 4, 3, 2},
@@ -61,7 +67,7 @@ const std::vector<Level>& levels() {
        3000},
       {20.0,
        1.0,
-       3.5,
+       1.3,
        {2, 3, 3, 3},
        20.0,
        {3, 3, 3, 3, 3},
@@ -72,7 +78,7 @@ const std::vector<Level>& levels() {
        5000},
       {21.5,
        0.95,
-       3.0,
+       1.2,
        {2, 3, 3, 4},
        20.0,
        {2, 3, 3, 4, 3},
@@ -83,7 +89,7 @@ const std::vector<Level>& levels() {
        8000},
       {23.0,
        0.9,
-       2.5,
+       1.1,
        {2, 2, 4, 5},
        18.0,
        {2, 3, 3, 4, 4},
