@@ -1,6 +1,7 @@
 #include "engine/actions/action_manager.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "engine/actions/action.h"
 #include "engine/core/assert.h"
@@ -140,13 +141,11 @@ void ActionManager::Impl::stepTarget(size_t ti, double dt) {
   }
 }
 
-ActionManager::ActionManager() : impl_(new Impl) {}
+ActionManager::ActionManager() : impl_(std::make_unique<Impl>()) {}
 
 // Targets may already be gone at shutdown: the actions are released, not
 // stopped.
-ActionManager::~ActionManager() {
-  delete impl_;
-}
+ActionManager::~ActionManager() = default;
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
   ENGINE_ASSERT(action != nullptr, "addAction: the action is null");

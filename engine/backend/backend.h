@@ -16,7 +16,10 @@ class DrawList;
 // Application::getInstance().
 class Backend {
  public:
+  Backend() = default;
   virtual ~Backend() = default;
+  Backend(const Backend&) = delete;
+  Backend& operator=(const Backend&) = delete;
 
   // The frame (window) size in pixels.
   virtual Size getFrameSize() const = 0;

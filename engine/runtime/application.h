@@ -10,6 +10,8 @@ class Application {
   static Application* getInstance();  // may be null before one exists
 
   virtual ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
 
   // Asks for the drawing surface's formats (GLView::setGLContextAttrs).
   virtual void initGLContextAttrs() {}

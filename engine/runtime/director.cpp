@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 
 #include "engine/actions/action_manager.h"
 #include "engine/assets/animation_cache.h"
@@ -83,11 +84,9 @@ Director* Director::getInstance() {
   return instance;
 }
 
-Director::Director() : services_(new Services) {}
+Director::Director() : services_(std::make_unique<Services>()) {}
 
-Director::~Director() {
-  delete services_;
-}
+Director::~Director() = default;
 
 void Director::setBackend(Backend* backend) {
   backend_ = backend;

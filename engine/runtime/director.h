@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "engine/core/ref.h"
 #include "engine/core/size.h"
@@ -99,6 +100,8 @@ class Director {
  private:
   Director();
   ~Director();
+  Director(const Director&) = delete;
+  Director& operator=(const Director&) = delete;
   void drawScene(double dt);
   // Adds one frame (real dt, stage times in seconds) to the statistics.
   void gatherStats(double dt, double actions, double steps, double drawList);
@@ -124,7 +127,7 @@ class Director {
   uint64_t totalFrames_ = 0;
   DrawList drawList_;
   struct Services;
-  Services* services_;
+  std::unique_ptr<Services> services_;
 };
 
 }  // namespace engine

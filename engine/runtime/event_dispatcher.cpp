@@ -1,6 +1,7 @@
 #include "engine/runtime/event_dispatcher.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "engine/core/assert.h"
 #include "engine/runtime/director.h"
@@ -114,11 +115,9 @@ struct EventDispatcher::Impl {
   }
 };
 
-EventDispatcher::EventDispatcher() : impl_(new Impl) {}
+EventDispatcher::EventDispatcher() : impl_(std::make_unique<Impl>()) {}
 
-EventDispatcher::~EventDispatcher() {
-  delete impl_;
-}
+EventDispatcher::~EventDispatcher() = default;
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
   ENGINE_ASSERT(listener && node, "a listener needs a listener object and a node");

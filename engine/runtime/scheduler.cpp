@@ -1,6 +1,7 @@
 #include "engine/runtime/scheduler.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "engine/scene/node.h"
@@ -15,6 +16,10 @@ struct Step {
   Node* target = nullptr;  // not owning; the node unschedules itself before it goes
   std::string key;         // empty for an update step
   Scheduler::Callback callback;
+  // A callback given while this step's own callback runs: it takes the
+  // running one's place once that returns, so nothing frees a callback in
+  // the middle of its call.
+  Scheduler::Callback replacement;
   double interval = 0;  // seconds; 0 = every frame
   double elapsed = 0;   // seconds gathered since the last call
   bool paused = false;
@@ -34,6 +39,7 @@ struct Scheduler::Impl {
   // so that the loop never sees a container that grows under it.
   std::vector<Step> pending;
   bool updating = false;
+  const Step* running = nullptr;  // the step whose callback is being called
 
   Step* find(const Node* target, const std::string& key, bool isUpdate) {
     for (auto* list : {&steps, &pending}) {
@@ -82,6 +88,14 @@ struct Scheduler::Impl {
   }
 
   void run(Step& step, double dt) {
+    running = &step;
+    call(step, dt);
+    running = nullptr;
+    if (step.replacement) step.callback = std::move(step.replacement);
+    step.replacement = nullptr;
+  }
+
+  void call(Step& step, double dt) {
     if (!step.callback) {
       step.target->update(static_cast<float>(dt));
       return;
@@ -100,11 +114,9 @@ struct Scheduler::Impl {
   }
 };
 
-Scheduler::Scheduler() : impl_(new Impl) {}
+Scheduler::Scheduler() : impl_(std::make_unique<Impl>()) {}
 
-Scheduler::~Scheduler() {
-  delete impl_;
-}
+Scheduler::~Scheduler() = default;
 
 void Scheduler::scheduleUpdate(Node* target, bool paused) {
   if (Step* existing = impl_->find(target, std::string(), true)) {
@@ -125,7 +137,11 @@ void Scheduler::schedule(Callback callback, Node* target, const std::string& key
                          bool paused) {
   if (Step* existing = impl_->find(target, key, false)) {
     // Scheduling a key again changes its interval and callback.
-    existing->callback = std::move(callback);
+    if (existing == impl_->running) {
+      existing->replacement = std::move(callback);
+    } else {
+      existing->callback = std::move(callback);
+    }
     existing->interval = interval;
     return;
   }

@@ -20,7 +20,10 @@ class Audio {
   // The installed backend's audio (never null once a backend is installed).
   static Audio* getInstance();
 
+  Audio() = default;
   virtual ~Audio() = default;
+  Audio(const Audio&) = delete;
+  Audio& operator=(const Audio&) = delete;
 
   virtual void preloadBackgroundMusic(const std::string& file) = 0;
   virtual void playBackgroundMusic(const std::string& file, bool loop) = 0;

@@ -70,6 +70,54 @@ TEST_F(RuntimeSchedulerTest, AStepMayUnscheduleItselfAndOthersDuringTheFrame) {
   EXPECT_FALSE(scheduler().isScheduled("a", a));
 }
 
+// A step that changes its own registration from inside its callback, then
+// reads what the callback holds: a callback freed while it runs shows here
+// (the sanitizer build reports the read). The label is long enough that the
+// callback keeps it on the heap.
+struct SelfChange {
+  const char* name;
+  void (*change)(Node* self, const Scheduler::Callback& replacement);
+  Log expected;  // over three frames
+};
+
+const std::string kHeldLabel = "a label held by the running callback, on the heap";
+
+class SchedulerSelfChangeTest : public RuntimeSchedulerTest,
+                                public ::testing::WithParamInterface<SelfChange> {};
+
+TEST_P(SchedulerSelfChangeTest, TheRunningCallbackOutlivesItsOwnChange) {
+  Node* self = node();
+  Node* later = node();  // registered after: runs later in the same frame
+  self->schedule(
+      [this, self, label = kHeldLabel](float) {
+        GetParam().change(self, logs("replacement"));
+        log_.push_back(label);
+      },
+      "k");
+  later->schedule(logs("later"), "k");
+  step(3);
+  EXPECT_EQ(log_, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, SchedulerSelfChangeTest,
+    ::testing::Values(
+        SelfChange{"Reschedule",
+                   [](Node* self, const Scheduler::Callback& next) { self->schedule(next, "k"); },
+                   {kHeldLabel, "later", "replacement", "later", "replacement", "later"}},
+        SelfChange{"Unschedule",
+                   [](Node* self, const Scheduler::Callback&) { self->unschedule("k"); },
+                   {kHeldLabel, "later", "later", "later"}},
+        SelfChange{"UnscheduleAllOfItsNode",
+                   [](Node* self, const Scheduler::Callback&) { self->unscheduleAllCallbacks(); },
+                   {kHeldLabel, "later", "later", "later"}},
+        SelfChange{"UnscheduleAll",
+                   [](Node*, const Scheduler::Callback&) {
+                     Director::getInstance()->getScheduler()->unscheduleAll();
+                   },
+                   {kHeldLabel}}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
 TEST_F(RuntimeSchedulerTest, PausedAndNotRunningTargetsAreSkipped) {
   Node* paused = node();
   paused->schedule(logs("paused"), "k");

@@ -1,6 +1,7 @@
 #include "engine/backend/headless/headless_backend.h"
 
 #include <fstream>
+#include <memory>
 
 #include "engine/backend/headless/headless_audio.h"
 #include "engine/runtime/application.h"
@@ -40,12 +41,11 @@ EventDispatcher& dispatcher() {
 }  // namespace
 
 HeadlessBackend::HeadlessBackend(const Size& frameSize)
-    : frameSize_(frameSize), audio_(new HeadlessAudio()) {}
+    : frameSize_(frameSize), audio_(std::make_unique<HeadlessAudio>()) {}
 
 HeadlessBackend::~HeadlessBackend() {
   Director* director = Director::getInstance();
   if (director->getBackend() == this) director->setBackend(nullptr);
-  delete audio_;
 }
 
 // Audio::getInstance() answers with the installed backend's audio, so this

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@ class HeadlessBackend : public Backend {
  public:
   explicit HeadlessBackend(const Size& frameSize);
   ~HeadlessBackend() override;
+  HeadlessBackend(const HeadlessBackend&) = delete;
+  HeadlessBackend& operator=(const HeadlessBackend&) = delete;
 
   // Installs this backend in the Director (and as the audio instance).
   void install();
@@ -70,7 +73,7 @@ class HeadlessBackend : public Backend {
   View lastView_;
   uint64_t framesRendered_ = 0;
   uint32_t nextTextureId_ = 1;
-  HeadlessAudio* audio_;
+  std::unique_ptr<HeadlessAudio> audio_;
 };
 
 }  // namespace engine
