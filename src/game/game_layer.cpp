@@ -850,8 +850,13 @@ void GameLayer::pauseGame(engine::Ref* /*sender*/, bool pause) {
            pauseButtonMenu, scoreLabel, scoreCaption, bestLabel, bestCaption}) {
     node->setVisible(!pause);
   }
-  enemyManager->pauseEnemies(pause);
-  player->pausePlayer(pause);
+  // A hit-stop's freeze holds the runner and the enemies until it ends, so
+  // Resume leaves them as Pause found them: frozen.
+  const bool actorsFrozen = hitStop > 0.0f && !hitStopFresh;
+  if (pause || !actorsFrozen) {
+    enemyManager->pauseEnemies(pause);
+    player->pausePlayer(pause);
+  }
   terrain->pauseTerrain(pause);
   pauseLabels(pause);
   if (shakeLabel->isVisible()) pauseShake(pause);

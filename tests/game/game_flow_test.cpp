@@ -4,6 +4,9 @@
 #include <cmath>
 #include <string>
 
+#include "enemies/enemy.h"
+#include "enemies/enemy_manager.h"
+#include "engine/actions/action_interval.h"
 #include "engine/runtime/transition_fade.h"
 #include "engine/scene/label.h"
 #include "engine/scene/layer_color.h"
@@ -204,6 +207,44 @@ TEST_F(GameFlowTest, ARestartFromAPauseDuringAHitStopEndsTheFreeze) {
   const float x = layer_->getTerrain()->getPositionX();
   step(2);
   EXPECT_NE(layer_->getTerrain()->getPositionX(), x);
+}
+
+// Resume in the middle of a hit-stop gives back the freeze Pause found: the
+// runner and the enemies stand still until the freeze runs out, at 60 and
+// at 30 frames per second.
+TEST_F(GameFlowTest, ResumeDuringAHitStopKeepsTheRunnerAndTheEnemiesFrozen) {
+  stepUntilPlaying();
+  for (const double dt : {1.0 / 60.0, 1.0 / 30.0}) {
+    SCOPED_TRACE(dt);
+    layer_->getEnemyManager()->deployEnemy(layer_->getTerrain());
+    const std::vector<Enemy*>& enemies = layer_->getEnemyManager()->getActiveEnemies();
+    ASSERT_FALSE(enemies.empty());
+    step(2, dt);
+    auto run = [this] {
+      return dynamic_cast<engine::ActionInterval*>(player()->getActionByTag(Player::kAnimationTag));
+    };
+    ASSERT_NE(run(), nullptr);
+
+    layer_->startHitStop();
+    step(1, dt);  // the freeze takes hold
+    const double frozenAt = run()->getElapsed();
+    layer_->pauseGame(nullptr, true);
+    step(5, dt);
+    layer_->pauseGame(nullptr, false);
+    EXPECT_TRUE(player()->isPaused());
+    for (const Enemy* enemy : enemies) EXPECT_TRUE(enemy->isPaused());
+
+    // The rest of the 0.5 s freeze: nothing of the runner moves.
+    while (layer_->getHitStop() > 0.0f) {
+      ASSERT_TRUE(player()->isPaused());
+      ASSERT_EQ(run()->getElapsed(), frozenAt);
+      step(1, dt);
+    }
+    EXPECT_FALSE(player()->isPaused());
+    for (const Enemy* enemy : enemies) EXPECT_FALSE(enemy->isPaused());
+    step(1, dt);
+    EXPECT_GT(run()->getElapsed(), frozenAt) << "the runner animates again once it is over";
+  }
 }
 
 TEST_F(GameFlowTest, BackToMenuPassesThroughASecondOfStatic) {
