@@ -709,7 +709,7 @@ bool GameLayer::onTouchBegan(engine::Touch* /*touch*/) {
         player->setFloating(!player->getFloating());
       }
     } else if (player->getState() != PlayerState::CRASHED) {
-      player->setJumping(true);
+      player->startJump();
       landed = false;
       playJumpEffects();
     }
@@ -719,7 +719,7 @@ bool GameLayer::onTouchBegan(engine::Touch* /*touch*/) {
 
 void GameLayer::onTouchEnded(engine::Touch* /*touch*/) {
   if (hitStop > 0.0f || state != GameState::PLAYING) return;
-  player->setJumping(false);
+  player->endJump();
 }
 
 void GameLayer::playJumpEffects() {

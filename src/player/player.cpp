@@ -230,6 +230,12 @@ void Player::update(float dt) {
       jumping = false;
       if (character == Character::RYU) playRyu(3);  // top of the uppercut
     }
+    jumpStepDue = false;
+  }
+  if (jumpEndDue && !jumpStepDue) {
+    // A quick tap: the touch ended before this step, which gave its impulse.
+    jumping = false;
+    jumpEndDue = false;
   }
 
   if (vector.y < -terminalSpeed) vector.y = -terminalSpeed;
@@ -245,6 +251,20 @@ void Player::update(float dt) {
       floatingTime = 0.0f;
       setFloating(false);
     }
+  }
+}
+
+void Player::startJump() {
+  jumping = true;
+  jumpStepDue = true;
+  jumpEndDue = false;
+}
+
+void Player::endJump() {
+  if (jumpStepDue) {
+    jumpEndDue = true;
+  } else {
+    jumping = false;
   }
 }
 
@@ -383,6 +403,8 @@ void Player::reset() {
   state = PlayerState::RUNNING;
   character = Character::NORMAL;
   jumping = false;
+  jumpStepDue = false;
+  jumpEndDue = false;
   floatUsed = false;
   samuseando = false;
   overEnd = false;

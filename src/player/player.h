@@ -95,6 +95,13 @@ class Player : public GameSprite {
   void update(float dt) override;
   // Back to the start of a run (speed 8, plain form, start position).
   void reset();
+  // A touch-down on a roof: the jump impulse starts (jumping). It lasts at
+  // least one step, so a touch that ends before the next frame still gives
+  // the shortest jump.
+  void startJump();
+  // A touch-up: the impulse ends now, or right after its first step when
+  // that has not come yet.
+  void endJump();
   // Starts (true) or ends (false) a float; repeats and a second float in one
   // airtime are ignored.
   void setFloating(bool value);
@@ -236,6 +243,10 @@ class Player : public GameSprite {
   bool inAir = false;  // kept with its accessors; no game logic uses it
   bool floating = false;
   bool jumping = false;  // jump impulse applied while the touch is held
+  // startJump's first step of impulse has not come yet.
+  bool jumpStepDue = false;
+  // The touch ended before that step: jumping ends right after it.
+  bool jumpEndDue = false;
   float maxSpeed = 0.0f;
   bool colisionable = true;       // the enemy collision considers the runner
   int combo = 0;                  // enemies chained since the last landing

@@ -2,6 +2,8 @@
 // the air floats the guest forms only; shakes are counted and forgotten after
 // a second of quiet play.
 
+#include <algorithm>
+
 #include "engine/assets/sprite_frame_cache.h"
 #include "engine/scene/label.h"
 #include "game/game_layer_fixture.h"
@@ -68,13 +70,54 @@ TEST_F(GameInputTest, ATapJumpsOnlyInPlayOutsideHitStopAndPause) {
   layer_->pauseGame(nullptr, false);
   EXPECT_EQ(audio().countPlays("Sounds/jump.wav"), 0);
 
-  // In play on a roof: the jump.
+  // In play on a roof: the jump. A touch-up before the next frame leaves the
+  // impulse on for that frame's step; the next touch-up ends it at once.
   touchDown();
   EXPECT_TRUE(player()->getJumping());
   EXPECT_FALSE(layer_->getLanded());
   EXPECT_EQ(audio().countPlays("Sounds/jump.wav"), 1);
   touchUp();
+  EXPECT_TRUE(player()->getJumping());
+  step();
   EXPECT_FALSE(player()->getJumping());
+  EXPECT_EQ(player()->getState(), PlayerState::AIRBORNE);
+  stepUntilRunning();
+  touchDown();
+  step();
+  touchUp();
+  EXPECT_FALSE(player()->getJumping());
+}
+
+// A tap whose touch-down and touch-up both come between two frames jumps as
+// a touch held through one step does (the shortest jump), at 60 and at 30
+// frames per second; a touch held longer jumps higher.
+TEST_F(GameInputTest, AQuickTapBetweenTwoFramesGivesTheShortestJump) {
+  stepUntilPlaying();
+  player()->setMaxSpeed(0.0f);  // the runner stays on the start roof
+  step();
+  for (const double dt : {1.0 / 60.0, 1.0 / 30.0}) {
+    SCOPED_TRACE(dt);
+    // The height of a jump whose touch is held through `steps` frames.
+    auto rise = [&](int steps) {
+      stepUntilRunning();
+      const float roof = player()->getPositionY();
+      touchDown();
+      step(steps, dt);
+      touchUp();
+      float top = roof;
+      for (int i = 0; i < 200; ++i) {
+        step(1, dt);
+        top = std::max(top, player()->getPositionY());
+        if (player()->getState() == PlayerState::RUNNING) break;
+      }
+      EXPECT_EQ(player()->getState(), PlayerState::RUNNING) << "back on the roof";
+      return top - roof;
+    };
+    const float tap = rise(0);
+    EXPECT_GT(tap, 0.0f);
+    EXPECT_EQ(tap, rise(1));
+    EXPECT_GT(rise(4), tap);
+  }
 }
 
 TEST_F(GameInputTest, ATapInTheAirFloatsGuestFormsOnly) {
