@@ -84,6 +84,8 @@ void Autoplay::beforeFrame(InputSink& input) {
   }
   if (GameLayer* layer = SceneRouter::runningGameLayer()) {
     playGame(input, *layer);
+  } else if (options_.runnerOnly) {
+    // The title screen and the tutorial are someone else's.
   } else if (scene->getTag() == MainMenuLayer::kTag) {
     if (auto* menu = dynamic_cast<MainMenuLayer*>(scene->getChildByTag(MainMenuLayer::kTag))) {
       playTitle(input, *menu);
@@ -189,12 +191,12 @@ void Autoplay::playGame(InputSink& input, GameLayer& layer) {
     }
   }
   if (layer.getPaused()) {
-    choosePauseItem(input, layer);
+    if (!options_.runnerOnly) choosePauseItem(input, layer);
     return;
   }
   switch (layer.getState()) {
     case GameState::GAME_OVER:
-      chooseGameOverItem(input, layer);
+      if (!options_.runnerOnly) chooseGameOverItem(input, layer);
       break;
     case GameState::PLAYING:
       playRun(input, layer);
@@ -210,7 +212,7 @@ void Autoplay::playRun(InputSink& input, GameLayer& layer) {
   learn(layer);
 
   // The prompt to shake is up: shake, one strong sample a frame.
-  if (shownOnScreen(layer.getShakeLabel())) {
+  if (!options_.runnerOnly && shownOnScreen(layer.getShakeLabel())) {
     shakeSign_ = !shakeSign_;
     ++stats_.shakeSamples;
     input.accelerate(shakeSign_ ? kShakeG : -kShakeG, 0.0, -1.0);

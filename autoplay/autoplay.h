@@ -30,6 +30,9 @@ class Node;
 // from rough guesses scaled to the screen and corrects them from the
 // runner's vertical speed on every frame in the air.
 //
+// With `runnerOnly` on it plays runs only and leaves every button and
+// every shake to someone else.
+//
 // With `mischief` on (soak runs) it also pauses and resumes, restarts,
 // leaves for the menu, opens the credits and the tutorial, sends the app to
 // the background and back, and gives up a run after a while, all at random moments drawn from its
@@ -39,6 +42,10 @@ class Autoplay {
   struct Options {
     uint32_t seed = 1;  // of the bot's own generator
     bool mischief = false;
+    // Plays the runner only: jumps and floats in a run, but presses no
+    // button (play, Replay, pause items, tutorial) and never shakes, so
+    // that a player or a test beside it does those (browser tests).
+    bool runnerOnly = false;
     int finger = 11;  // touch id, apart from the mouse's and the keys'
   };
 

@@ -140,6 +140,7 @@ bool DesktopHost::start(std::string& error) {
     Autoplay::Options bot;
     bot.seed = static_cast<uint32_t>(options_.seed.value_or(1));
     bot.mischief = options_.mischief;
+    bot.runnerOnly = options_.runnerOnly;
     autoplay_ = std::make_unique<Autoplay>(bot);
   }
   return true;

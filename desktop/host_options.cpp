@@ -33,12 +33,12 @@ struct OptionRule {
 };
 
 constexpr OptionRule kOptions[] = {
-    {"--window", true, true},     {"--fullscreen", false, true}, {"--assets", true, true},
-    {"--data-dir", true, false},  {"--seed", true, false},       {"--scene", true, false},
-    {"--frames", true, true},     {"--screenshot", true, true},  {"--offscreen", false, true},
-    {"--headless", false, true},  {"--help", false, true},       {"--autoplay", false, false},
-    {"--record", true, false},    {"--replay", true, false},     {"--report", false, false},
-    {"--mischief", false, false},
+    {"--window", true, true},     {"--fullscreen", false, true},   {"--assets", true, true},
+    {"--data-dir", true, false},  {"--seed", true, false},         {"--scene", true, false},
+    {"--frames", true, true},     {"--screenshot", true, true},    {"--offscreen", false, true},
+    {"--headless", false, true},  {"--help", false, true},         {"--autoplay", false, false},
+    {"--record", true, false},    {"--replay", true, false},       {"--report", false, false},
+    {"--mischief", false, false}, {"--runner-only", false, false},
 };
 
 }  // namespace
@@ -139,6 +139,8 @@ bool HostOptions::parse(const std::vector<std::string>& args, Program program, H
       (name == "--record" ? out.record : out.replay) = *value;
     } else if (name == "--mischief") {
       out.mischief = true;
+    } else if (name == "--runner-only") {
+      out.runnerOnly = true;
     } else if (name == "--report") {
       out.report = true;
     } else if (name == "--help") {
@@ -147,6 +149,14 @@ bool HostOptions::parse(const std::vector<std::string>& args, Program program, H
   }
   if (out.mischief && !out.autoplay) {
     error = "--mischief is a way for the bot to play: add --autoplay";
+    return false;
+  }
+  if (out.runnerOnly && !out.autoplay) {
+    error = "--runner-only is a way for the bot to play: add --autoplay";
+    return false;
+  }
+  if (out.runnerOnly && out.mischief) {
+    error = "--runner-only leaves the buttons alone: drop --mischief";
     return false;
   }
   if (!out.replay.empty()) {
@@ -215,6 +225,8 @@ std::string HostOptions::usage(Program program) {
         "  --autoplay         the game plays itself (from the title screen on)\n"
         "  --mischief         with --autoplay: the bot also pauses, restarts, leaves for the\n"
         "                     menu and sends the game to the background at random (soak runs)\n"
+        "  --runner-only      with --autoplay: the bot only jumps and floats in a run; it\n"
+        "                     presses no button and never shakes (a player does the rest)\n"
         "  --record FILE      write the seed and every input with its frame and dt to FILE\n"
         "  --replay FILE      play a recorded FILE again (with its own seed, frame, first\n"
         "                     scene and best score, in a store of its own) and check that\n"

@@ -28,11 +28,12 @@ class HostOptions {
   std::string screenshot;  // PNG of the last frame; "" = none
   bool offscreen = false;
   bool headless = false;
-  bool autoplay = false;  // the bot plays
-  bool mischief = false;  // ... and pauses, restarts, leaves and backgrounds at random
-  std::string record;     // replay file to write; "" = none
-  std::string replay;     // replay file to play; "" = none
-  bool report = false;    // a line per frame on stdout: frame, score, best
+  bool autoplay = false;    // the bot plays
+  bool mischief = false;    // ... and pauses, restarts, leaves and backgrounds at random
+  bool runnerOnly = false;  // ... or only jumps: no button, no shake (browser tests)
+  std::string record;       // replay file to write; "" = none
+  std::string replay;       // replay file to play; "" = none
+  bool report = false;      // a line per frame on stdout: frame, score, best
   bool help = false;
 
   // Reads the arguments after the program name. On a bad option, false with

@@ -50,6 +50,8 @@ TEST(HostOptions, BadCommandLinesAreRefusedWithAMessageNamingTheFault) {
       {{"--headless", "--screenshot", "x.png"}, "cannot be combined"},
       {{"--offscreen", "--fullscreen"}, "drop --fullscreen"},
       {{"--mischief"}, "add --autoplay"},
+      {{"--runner-only"}, "add --autoplay"},
+      {{"--autoplay", "--runner-only", "--mischief"}, "drop --mischief"},
       {{"--replay", "r.txt", "--seed", "3"}, "drop --seed"},
       {{"--replay", "r.txt", "--autoplay"}, "drop --autoplay"},
       {{"--replay", "r.txt", "--data-dir", "d"}, "drop --data-dir"},
@@ -82,10 +84,13 @@ TEST(HostOptions, GoodCommandLinesAreReadIntoTheirFields) {
   EXPECT_TRUE(o.windowGiven);
   EXPECT_EQ(o.seed.value_or(0), -12);
   EXPECT_EQ(o.frames, 30u);
-  EXPECT_TRUE(o.headless && o.autoplay && o.mischief);
+  EXPECT_TRUE(o.headless && o.autoplay && o.mischief && !o.runnerOnly);
   EXPECT_EQ(o.record, "r.txt");
   EXPECT_EQ(o.dataDir, "/tmp/d");
   EXPECT_EQ(o.scene, "game");
+  ASSERT_TRUE(HostOptions::parse({"--autoplay", "--runner-only"}, Program::GAME, o, error))
+      << error;
+  EXPECT_TRUE(o.autoplay && o.runnerOnly);
   // The smallest landscape frame is allowed, and so is a square one.
   EXPECT_TRUE(HostOptions::parse({"--window", "320x240"}, Program::GAME, o, error)) << error;
   EXPECT_TRUE(HostOptions::parse({"--window", "500x500"}, Program::GAME, o, error)) << error;
