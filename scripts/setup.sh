@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, when any is missing.
 # Safe to run again: it only calls apt-get when something is not installed.
+#   scripts/setup.sh              the desktop build and its tests
+#   scripts/setup.sh --web        also the web build and its local server
+#   scripts/setup.sh --web-test   also the browser test (npm, chromium)
 set -euo pipefail
 
 PACKAGES=(
@@ -13,6 +16,24 @@ PACKAGES=(
   xvfb xauth
   desktop-file-utils
 )
+# The web build: Emscripten, whose optimiser needs acorn, and node, which
+# also runs the local server (scripts/web_server.mjs).
+WEB_PACKAGES=(emscripten node-acorn nodejs)
+# The browser test drives Debian's own chromium through playwright-core
+# from npm (tests/web/package.json); it never downloads a browser. Debian
+# packs npm apart from nodejs; a nodejs from elsewhere brings its own.
+WEB_TEST_PACKAGES=(chromium)
+if ! command -v npm >/dev/null 2>&1; then WEB_TEST_PACKAGES+=(npm); fi
+
+case "${1:-}" in
+  "") ;;
+  --web) PACKAGES+=("${WEB_PACKAGES[@]}") ;;
+  --web-test) PACKAGES+=("${WEB_PACKAGES[@]}" "${WEB_TEST_PACKAGES[@]}") ;;
+  *)
+    echo "usage: scripts/setup.sh [--web | --web-test]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Runs browser test files with node's test runner:
+#   tests/web/run.sh --install       installs the test's npm packages (npm ci)
+#   tests/web/run.sh FILE.test.mjs   runs one file
+set -euo pipefail
+cd "$(dirname "$0")"
+if [ "${1:-}" = "--install" ]; then
+  # npm ci only when the lock file changed since the last install.
+  if ! cmp -s package-lock.json node_modules/.package-lock.json 2>/dev/null; then
+    npm ci --no-audit --no-fund
+  fi
+  exit 0
+fi
+exec node --test "$@"
