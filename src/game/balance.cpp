@@ -37,6 +37,15 @@ class LevelReader {
     return static_cast<float>(number);
   }
 
+  // A real that must be above 0 (a top speed of 0 or less never moves the
+  // runner, and the world scrolls by the runner's speed).
+  float positiveReal(const engine::ValueMap& parent, const std::string& parentPath,
+                     const char* key) {
+    const float number = real(parent, parentPath, key);
+    if (!failed() && !(number > 0.0f)) fail(parentPath, key, "is not above 0");
+    return number;
+  }
+
   int32_t integer(const engine::ValueMap& parent, const std::string& parentPath, const char* key) {
     double number = 0.0;
     if (!numberAt(parent, parentPath, key, number)) return 0;
@@ -146,7 +155,7 @@ std::vector<Balance::Level> Balance::fromValues(const engine::ValueVector& root,
     Level level;
 
     if (const engine::ValueMap* player = in.dict(map, "", "Player")) {
-      level.speed = in.real(*player, "Player", "Speed");
+      level.speed = in.positiveReal(*player, "Player", "Speed");
       level.enemyDeathAnimation = in.real(*player, "Player", "EnemyDeathAnimation");
     }
     if (const engine::ValueMap* enemies = in.dict(map, "", "Enemies")) {

@@ -13,9 +13,10 @@
 //
 // A level is refused when a key is missing, a value has the wrong type (a
 // dictionary where one is expected; an integer or a real for a number), a
-// real is not finite, a count is below 0 or above kMaxCount, or the counts of
-// a group sum to 0 (the shuffle bags need at least one entry). The file is
-// refused when it is missing, unreadable or its root array is empty.
+// real is not finite, the speed is not above 0, a count is below 0 or above
+// kMaxCount, or the counts of a group sum to 0 (the shuffle bags need at
+// least one entry). The file is refused when it is missing, unreadable or
+// its root array is empty.
 class Balance {
  public:
   static constexpr int32_t kMaxCount = 10000;  // largest count of one value in a bag

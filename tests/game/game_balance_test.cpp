@@ -168,6 +168,8 @@ TEST_F(BalanceTest, RefusesALevelItCannotApplyNamingLevelAndKey) {
       {"infinite real", "PowerUps/PowerUpInterval", false, Value(-inf), "not a finite"},
       {"infinite count", "Terrain/Heights/Heights2", false, Value(inf), "not a finite"},
       {"negative count", "Enemies/EnemyType3", false, Value(-1), "below 0"},
+      {"a speed of 0", "Player/Speed", false, Value(0), "not above 0"},
+      {"a speed below 0", "Player/Speed", false, Value(-4.5), "not above 0"},
       {"count above 10000", "Terrain/Patterns/Patterns5", false, Value(10001), "above 10000"},
   };
   for (const Case& c : cases) {
