@@ -30,6 +30,8 @@ bool PlaySession::turn() {
   if (options_.frameLimit > 0 && frame_ >= options_.frameLimit) return false;
   const Replay* replay = options_.replay;
   if (replay && frame_ >= replay->length()) return false;
+  // A recording that cannot be written is not worth playing on for.
+  if (options_.recorder && options_.recorder->failed()) return false;
 
   const double dt = nextDt();
   if (options_.recorder) options_.recorder->beginFrame(frame_, dt);
@@ -47,6 +49,7 @@ bool PlaySession::turn() {
   wasAnimating_ = director->isAnimating();
   if (wasAnimating_) director->stepFrame(dt);
   ++frame_;
+  if (options_.recorder || replay) notePlayedFrame();
   const bool more = !options_.afterFrame || options_.afterFrame(frame_);
   if (options_.paced && !options_.fixedClock)
     backend_.waitForNextFrame(director->getAnimationInterval());
@@ -92,15 +95,19 @@ void PlaySession::deliver(const Replay::Event& e) {
   }
 }
 
-Replay::Ending PlaySession::describeEnding(uint64_t frames) {
-  Replay::Ending ending;
-  ending.present = true;
-  ending.frames = frames;
-  engine::Director* director = engine::Director::getInstance();
-  ending.digest = DrawDigest::of(director->getDrawList());
-  if (const GameLayer* layer = SceneRouter::runningGameLayer()) {
-    ending.score = layer->getScore();
-    ending.state = static_cast<int>(layer->getState());
-  }
-  return ending;
+void PlaySession::notePlayedFrame() {
+  if (options_.recorder) options_.recorder->framePlayed();
+  const GameLayer* layer = SceneRouter::runningGameLayer();
+  playedScore_ = layer ? layer->getScore() : 0;
+  playedState_ = layer ? static_cast<int>(layer->getState()) : -1;
+}
+
+Replay::Ending PlaySession::ending() const {
+  Replay::Ending e;
+  e.present = true;
+  e.frames = frame_;
+  e.score = playedScore_;
+  e.state = playedState_;
+  e.digest = DrawDigest::of(engine::Director::getInstance()->getDrawList());
+  return e;
 }

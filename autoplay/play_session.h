@@ -48,11 +48,15 @@ class PlaySession {
 
   uint64_t frames() const { return frame_; }
 
-  // What a replay's end line holds, for the state the engine is in now.
-  static Replay::Ending describeEnding(uint64_t frames);
+  // The end line of the frames played so far, in a session that records or
+  // replays: the score and state as the last played frame left them (input
+  // of a frame that was begun but never stepped does not count), the
+  // picture that frame drew.
+  Replay::Ending ending() const;
 
  private:
   double nextDt();
+  void notePlayedFrame();
   void deliver(const Replay::Event& event);
 
   engine::Backend& backend_;
@@ -62,4 +66,6 @@ class PlaySession {
   size_t nextEvent_ = 0;  // into the replay's events
   double lastTime_ = 0;
   bool wasAnimating_ = false;
+  int32_t playedScore_ = 0;  // as the last played frame left them (recording, replaying)
+  int playedState_ = -1;     // -1: no game scene
 };

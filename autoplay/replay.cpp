@@ -1,10 +1,13 @@
 #include "replay.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cinttypes>
+#include <cmath>
 #include <cstring>
 #include <fstream>
-#include <sstream>
+#include <istream>
+#include <string_view>
 
 namespace {
 
@@ -39,13 +42,52 @@ bool isTouch(Replay::Kind kind) {
          kind == Replay::Kind::CANCEL;
 }
 
-// Reads the whole line as the fields asked for, nothing left over.
-template <typename... T>
-bool fields(std::istringstream& in, T&... out) {
-  (in >> ... >> out);
-  if (in.fail()) return false;
-  std::string rest;
-  return !(in >> rest);
+// One line cut into its words (spaces and tabs between them).
+class Words {
+ public:
+  static constexpr size_t kMax = 12;  // more than any record has
+
+  explicit Words(std::string_view line) {
+    size_t at = 0;
+    while (at < line.size()) {
+      while (at < line.size() && isBlank(line[at])) ++at;
+      if (at == line.size()) break;
+      size_t end = at;
+      while (end < line.size() && !isBlank(line[end])) ++end;
+      if (count_ == kMax) {
+        tooMany_ = true;
+        return;
+      }
+      words_[count_++] = line.substr(at, end - at);
+      at = end;
+    }
+  }
+
+  size_t size() const { return tooMany_ ? kMax + 1 : count_; }
+  std::string_view operator[](size_t i) const {
+    return i < count_ ? words_[i] : std::string_view();
+  }
+
+ private:
+  static bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+  }
+  std::string_view words_[kMax];
+  size_t count_ = 0;
+  bool tooMany_ = false;
+};
+
+// A whole word as a number of type T, nothing left over.
+template <typename T>
+bool number(std::string_view word, T& out) {
+  if (word.empty() || word.front() == '+') return false;
+  const char* end = word.data() + word.size();
+  const auto [ptr, ec] = std::from_chars(word.data(), end, out);
+  return ec == std::errc() && ptr == end;
+}
+
+bool finiteNumber(std::string_view word, double& out) {
+  return number(word, out) && std::isfinite(out);
 }
 
 bool validDt(double dt) {
@@ -62,99 +104,201 @@ const char* Replay::kindName(Kind kind) {
 }
 
 bool Replay::read(const std::string& path, Replay& out, std::string& error) {
-  out = Replay();
-  std::ifstream file(path);
+  std::ifstream file(path, std::ios::binary);
   if (!file) {
+    out = Replay();
     error = path + ": cannot open the replay";
     return false;
   }
-  std::string line;
-  int number = 0;
-  bool sawMagic = false;
-  uint64_t lastFrame = 0;
-  auto fail = [&](const std::string& why) {
-    error = path + ":" + std::to_string(number) + ": " + why;
+  return parse(file, path, out, error);
+}
+
+// Parses one line that is not a comment; false with the fault (without the
+// file and line, which the caller adds).
+class Replay::LineParser {
+ public:
+  explicit LineParser(Replay& out) : out_(out) {}
+
+  bool sawMagic() const { return sawMagic_; }
+
+  bool parse(std::string_view line, std::string& why) {
+    const Words w(line);
+    const std::string_view word = w[0];
+    if (!sawMagic_) {
+      int version = 0;
+      if (word != kMagic || w.size() != 2 || !number(w[1], version))
+        return fault(why, "not a tellarune replay");
+      if (version != kVersion)
+        return fault(
+            why, "replay version " + std::to_string(version) + " (this program reads version 1)");
+      sawMagic_ = true;
+      return true;
+    }
+    if (out_.ending.present) return fault(why, "nothing may follow the end line");
+    Kind kind;
+    if (word == "seed") {
+      if (w.size() != 2 || !number(w[1], out_.header.seed))
+        return fault(why, "seed wants a whole number");
+    } else if (word == "window") {
+      return window(w, why);
+    } else if (word == "scene") {
+      const std::string scene(w[1]);
+      if (w.size() != 2) return fault(why, "scene wants a name");
+      if (scene != "default" && scene != "game" && scene != "menu" && scene != "tutorial") {
+        return fault(why, "scene wants default, game, menu or tutorial, not '" + scene + "'");
+      }
+      out_.header.scene = scene;
+    } else if (word == "best") {
+      if (w.size() != 2 || !number(w[1], out_.header.best) || out_.header.best < 0)
+        return fault(why, "best wants a score (a whole number from 0)");
+    } else if (word == "dt") {
+      DtRun run{};
+      if (w.size() != 3 || !frame(w[1], run.frame, why))
+        return fault(why, "dt wants FRAME SECONDS");
+      if (!finiteNumber(w[2], run.dt) || !validDt(run.dt))
+        return fault(why, "dt wants FRAME SECONDS (0 to 1)");
+      if (!inOrder(run.frame, why)) return false;
+      out_.dts.push_back(run);
+    } else if (word == "end") {
+      return ending(w, why);
+    } else if (kindOf(std::string(word), kind)) {
+      return event(kind, w, why);
+    } else {
+      return fault(why, "unknown record '" + std::string(word) + "'");
+    }
+    return true;
+  }
+
+ private:
+  static bool fault(std::string& why, const std::string& what) {
+    if (why.empty()) why = what;
     return false;
-  };
-  while (std::getline(file, line)) {
+  }
+
+  // A frame number: a whole number from 0 up to the longest replay.
+  static bool frame(std::string_view word, uint64_t& out, std::string& why) {
+    if (!word.empty() && word.front() == '-')
+      return fault(why, "frame '" + std::string(word) + "' is negative");
+    if (!number(word, out)) return false;
+    if (out > kMaxFrames) {
+      return fault(why, "frame " + std::string(word) + " is beyond the longest replay (" +
+                            std::to_string(kMaxFrames) + " frames)");
+    }
+    return true;
+  }
+
+  bool inOrder(uint64_t f, std::string& why) {
+    if (f < lastFrame_) return fault(why, "frames must not go backwards");
+    lastFrame_ = f;
+    sawFrameLine_ = true;
+    return true;
+  }
+
+  bool window(const Words& w, std::string& why) {
+    const std::string_view size = w[1];
+    const size_t x = size.find_first_of("xX");
+    int width = 0, height = 0;
+    if (w.size() != 2 || x == std::string_view::npos || !number(size.substr(0, x), width) ||
+        !number(size.substr(x + 1), height) || width <= 0 || height <= 0) {
+      return fault(why, "window wants WIDTHxHEIGHT, not '" + std::string(size) + "'");
+    }
+    out_.header.width = width;
+    out_.header.height = height;
+    return true;
+  }
+
+  bool ending(const Words& w, std::string& why) {
+    Ending& e = out_.ending;
+    if (w.size() != 8 || w[2] != "score" || w[4] != "state" || w[6] != "digest")
+      return fault(why, "end wants FRAMES score N state N digest HEX");
+    if (!frame(w[1], e.frames, why))
+      return fault(why, "end wants FRAMES score N state N digest HEX");
+    if (!number(w[3], e.score) || e.score < 0)
+      return fault(why, "the end's score wants a whole number from 0");
+    if (!number(w[5], e.state) || e.state < -1)
+      return fault(why, "the end's state wants a whole number from -1");
+    const std::string_view digest = w[7];
+    const char* stop = digest.data() + digest.size();
+    const auto [ptr, ec] = std::from_chars(digest.data(), stop, e.digest, 16);
+    if (digest.empty() || ec != std::errc() || ptr != stop)
+      return fault(why, "the digest is not hexadecimal");
+    // Every line speaks of a frame that was played, so of one before the
+    // last frame.
+    if (sawFrameLine_ && e.frames <= lastFrame_)
+      return fault(why, "the end at frame " + std::to_string(e.frames) +
+                            " comes before the last input (frame " + std::to_string(lastFrame_) +
+                            ")");
+    e.present = true;
+    return true;
+  }
+
+  bool event(Kind kind, const Words& w, std::string& why) {
+    Event ev;
+    ev.kind = kind;
+    const std::string bad = "bad " + std::string(w[0]) + " line";
+    const size_t want = isTouch(kind) ? 6 : kind == Kind::ACCEL ? 6 : 3;
+    if (w.size() != want || !frame(w[1], ev.frame, why) || !finiteNumber(w[2], ev.dt) ||
+        !validDt(ev.dt)) {
+      return fault(why, bad);
+    }
+    if (isTouch(kind)) {
+      if (!w[3].empty() && w[3].front() == '-')
+        return fault(why, "finger '" + std::string(w[3]) + "' is negative");
+      if (!number(w[3], ev.id) || !finiteNumber(w[4], ev.x) || !finiteNumber(w[5], ev.y))
+        return fault(why, bad);
+    } else if (kind == Kind::ACCEL) {
+      if (!finiteNumber(w[3], ev.x) || !finiteNumber(w[4], ev.y) || !finiteNumber(w[5], ev.z))
+        return fault(why, bad);
+    }
+    if (!inOrder(ev.frame, why)) return false;
+    out_.events.push_back(ev);
+    return true;
+  }
+
+  Replay& out_;
+  bool sawMagic_ = false;
+  bool sawFrameLine_ = false;  // a dt or input line has been read
+  uint64_t lastFrame_ = 0;     // of the last dt or input line
+};
+
+bool Replay::parse(std::istream& in, const std::string& name, Replay& out, std::string& error) {
+  out = Replay();
+  LineParser parser(out);
+  char line[kMaxLineBytes + 1];
+  int number = 0;
+  while (true) {
+    in.getline(line, sizeof line);
+    const std::streamsize got = in.gcount();
+    const bool atEnd = in.eof();
+    if (in.fail() && !atEnd) {
+      // The buffer filled before a newline came.
+      error = name + ":" + std::to_string(number + 1) + ": line longer than " +
+              std::to_string(kMaxLineBytes) + " characters (not a replay line)";
+      out = Replay();
+      return false;
+    }
+    if (atEnd && got == 0) break;
     ++number;
-    if (line.empty() || line[0] == '#') continue;
     // Every line the recorder writes ends in a newline; one without is what
     // a killed process left half written, and what came before it still
     // plays.
-    if (file.eof() && sawMagic) break;
-    std::istringstream in(line);
-    std::string word;
-    in >> word;
-    if (!sawMagic) {
-      int version = 0;
-      if (word != kMagic || !fields(in, version)) return fail("not a tellarune replay");
-      if (version != kVersion)
-        return fail("replay version " + std::to_string(version) +
-                    " (this program reads version 1)");
-      sawMagic = true;
+    if (atEnd && parser.sawMagic()) break;
+    const std::string_view text(line, static_cast<size_t>(got) - (atEnd ? 0 : 1));
+    const size_t first = text.find_first_not_of(" \t\r\v\f");
+    if (first == std::string_view::npos || text[first] == '#') {
+      if (atEnd) break;
       continue;
     }
-    if (out.ending.present) return fail("nothing may follow the end line");
-    Kind kind;
-    if (word == "seed") {
-      if (!fields(in, out.header.seed)) return fail("seed wants a whole number");
-    } else if (word == "window") {
-      std::string size;
-      char x = 0;
-      if (!fields(in, size)) return fail("window wants WIDTHxHEIGHT");
-      std::istringstream s(size);
-      if (!(s >> out.header.width >> x >> out.header.height) || (x != 'x' && x != 'X') ||
-          out.header.width <= 0 || out.header.height <= 0) {
-        return fail("window wants WIDTHxHEIGHT, not '" + size + "'");
-      }
-    } else if (word == "scene") {
-      if (!fields(in, out.header.scene)) return fail("scene wants a name");
-      const std::string& s = out.header.scene;
-      if (s != "default" && s != "game" && s != "menu" && s != "tutorial") {
-        return fail("scene wants default, game, menu or tutorial, not '" + s + "'");
-      }
-    } else if (word == "best") {
-      if (!fields(in, out.header.best) || out.header.best < 0) return fail("best wants a score");
-    } else if (word == "dt") {
-      DtRun run{};
-      if (!fields(in, run.frame, run.dt) || !validDt(run.dt)) return fail("dt wants FRAME SECONDS");
-      if (run.frame < lastFrame) return fail("frames must not go backwards");
-      lastFrame = run.frame;
-      out.dts.push_back(run);
-    } else if (word == "end") {
-      std::string s, t, d, digest;
-      Ending& e = out.ending;
-      if (!fields(in, e.frames, s, e.score, t, e.state, d, digest) || s != "score" ||
-          t != "state" || d != "digest") {
-        return fail("end wants FRAMES score N state N digest HEX");
-      }
-      char* stop = nullptr;
-      e.digest = std::strtoull(digest.c_str(), &stop, 16);
-      if (digest.empty() || *stop != '\0') return fail("the digest is not hexadecimal");
-      if (e.frames < lastFrame) return fail("the end comes before the last input");
-      e.present = true;
-    } else if (kindOf(word, kind)) {
-      Event ev;
-      ev.kind = kind;
-      bool ok = false;
-      if (isTouch(kind)) {
-        ok = fields(in, ev.frame, ev.dt, ev.id, ev.x, ev.y);
-      } else if (kind == Kind::ACCEL) {
-        ok = fields(in, ev.frame, ev.dt, ev.x, ev.y, ev.z);
-      } else {
-        ok = fields(in, ev.frame, ev.dt);
-      }
-      if (!ok || !validDt(ev.dt)) return fail(std::string("bad ") + word + " line");
-      if (ev.frame < lastFrame) return fail("frames must not go backwards");
-      lastFrame = ev.frame;
-      out.events.push_back(ev);
-    } else {
-      return fail("unknown record '" + word + "'");
+    std::string why;
+    if (!parser.parse(text, why)) {
+      error = name + ":" + std::to_string(number) + ": " + why;
+      out = Replay();
+      return false;
     }
+    if (atEnd) break;
   }
-  if (!sawMagic) {
-    error = path + ": empty, not a tellarune replay";
+  if (!parser.sawMagic()) {
+    error = name + ": empty, not a tellarune replay";
     return false;
   }
   return true;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -30,12 +31,21 @@
 // lines appear only where the dt changes. Positions are design points.
 // A last line without its newline is the half-written end of a
 // recording that was cut short, and is left out. The end line (absent
-// when the recording was cut short) holds the frames
-// played, the last score and game state (-1: no game scene), and the digest
-// of the last frame's draw list (see DrawDigest).
+// when the recording was cut short) holds the frames played, the last
+// score and game state (-1: no game scene), and the digest of the last
+// frame's draw list (see DrawDigest); every other line speaks of a frame
+// before it. Numbers are whole and from 0 (the seed may be negative, a
+// state is -1 or more); frames go up to kMaxFrames and lines up to
+// kMaxLineBytes characters. The window is read as two positive numbers;
+// whether the game can be played at that size is the host's rule.
 class Replay {
  public:
   static constexpr int kVersion = 1;
+  // The longest replay: about 19 days of play at 60 frames a second, or a
+  // quarter of an hour on the headless backend.
+  static constexpr uint64_t kMaxFrames = 100'000'000;
+  // The longest line: ample for any record (the recorder's are below 128).
+  static constexpr size_t kMaxLineBytes = 1024;
 
   struct Header {
     long seed = 0;
@@ -71,6 +81,8 @@ class Replay {
 
   // Reads a replay file; false with a message naming the file and line.
   static bool read(const std::string& path, Replay& out, std::string& error);
+  // The same from a stream, with `name` standing for the file in messages.
+  static bool parse(std::istream& in, const std::string& name, Replay& out, std::string& error);
 
   // The text of one line, without its newline, into buf; the number of
   // characters written.
@@ -92,4 +104,7 @@ class Replay {
   std::vector<Event> events;  // in frame order
   std::vector<DtRun> dts;     // in frame order
   Ending ending;
+
+ private:
+  class LineParser;
 };

@@ -1,8 +1,10 @@
 #include "desktop_host.h"
 
+#include <signal.h>
 #include <stdlib.h>
 
 #include <cinttypes>
+#include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -33,6 +35,28 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kBestKey = "BestScore1";
+
+// The signal (SIGINT, SIGTERM) that asked the session to end; 0: none. The
+// one piece of process-wide state here, since a signal handler can only
+// leave a note for the frame loop to read.
+volatile std::sig_atomic_t stopSignal = 0;
+
+extern "C" void noteStopSignal(int signal) {
+  stopSignal = signal;
+}
+
+// SIGINT and SIGTERM end the session after the frame in play, so that a
+// recording gets its end line and the store its checkpoint. Installed before
+// SDL starts, which then leaves them to us. A second one stops the program
+// at once.
+void catchStopSignals() {
+  struct sigaction action {};
+  action.sa_handler = noteStopSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESETHAND;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
 
 bool isDirectory(const fs::path& path) {
   std::error_code ec;
@@ -84,6 +108,7 @@ std::string DesktopHost::findAssetsDir(const char* argv0) {
 }
 
 bool DesktopHost::start(std::string& error) {
+  catchStopSignals();
   if (!options_.replay.empty() && !startReplay(error)) return false;
   if (!options_.record.empty() && !options_.seed) {
     // The recording must know the seed the clock would have given.
@@ -150,6 +175,13 @@ bool DesktopHost::startReplay(std::string& error) {
   replay_ = std::make_unique<Replay>();
   if (!Replay::read(options_.replay, *replay_, error)) return false;
   const Replay::Header& h = replay_->header;
+  const std::string fault =
+      HostOptions::frameFault(static_cast<uint64_t>(h.width), static_cast<uint64_t>(h.height));
+  if (!fault.empty()) {
+    error = options_.replay + ": window " + std::to_string(h.width) + "x" +
+            std::to_string(h.height) + " " + fault;
+    return false;
+  }
   options_.seed = h.seed;
   options_.window = engine::Size(static_cast<float>(h.width), static_cast<float>(h.height));
   options_.windowGiven = true;
@@ -190,7 +222,7 @@ int DesktopHost::run() {
   engine::Backend* backend = headless_ ? static_cast<engine::Backend*>(headless_.get())
                                        : static_cast<engine::Backend*>(sdl_.get());
   int code = app->launch() ? 0 : 1;
-  uint64_t frames = 0;
+  Replay::Ending ending;
   if (code == 0) {
     PlaySession::Options session;
     session.fixedClock = headless_ != nullptr;
@@ -205,10 +237,11 @@ int DesktopHost::run() {
       // The headless backend logs every sound for tests to read; in a
       // session nobody does, and an endless log would grow all day.
       if (headless_) headless_->getHeadlessAudio().clearEvents();
-      return true;
+      return stopSignal == 0;
     };
     PlaySession loop(*backend, session);
-    frames = loop.run();
+    loop.run();
+    if (recorder_ || replay_) ending = loop.ending();
   }
   if (sdl_ && !sdl_->isOpen()) {
     engine::logMessage(engine::LogPriority::ERROR, "host",
@@ -216,12 +249,19 @@ int DesktopHost::run() {
     code = 1;
   }
   if (code == 0) {
-    if (recorder_) recorder_->finish(PlaySession::describeEnding(frames));
+    std::string error;
+    if (recorder_ && !recorder_->finish(ending, error)) {
+      engine::logMessage(engine::LogPriority::ERROR, "host", error + " (the recording is lost)");
+      code = 1;
+    }
     if (sdl_ && !options_.screenshot.empty() && !sdl_->saveScreenshot(options_.screenshot)) {
       code = 1;
     }
-    if (replay_) code = checkReplay(frames);
+    if (replay_ && code == 0) code = checkReplay(ending);
   }
+  // Stopped by a signal: the exit code says which, as if it had ended the
+  // program, once everything above is done.
+  if (stopSignal != 0 && code == 0) code = 128 + stopSignal;
   // Nothing is checkpointed during play; the exit is one of the moments it is.
   engine::Settings::getInstance()->flush();
   if (engine::Audio* audio = engine::Audio::getInstance()) audio->end();
@@ -229,17 +269,25 @@ int DesktopHost::run() {
   return code;
 }
 
-int DesktopHost::checkReplay(uint64_t frames) const {
+int DesktopHost::checkReplay(const Replay::Ending& got) const {
   const Replay::Ending& want = replay_->ending;
-  if (!want.present || frames != want.frames) {
-    std::printf("replay: %" PRIu64 " frames played (the recording has no ending to compare)\n",
-                frames);
-    return 0;
+  if (!want.present) {
+    std::printf(
+        "replay: %" PRIu64
+        " frames played; the recording has no end line (it was cut short), so its ending could "
+        "not be checked\n",
+        got.frames);
+    return kReplayUnchecked;
   }
-  const Replay::Ending got = PlaySession::describeEnding(frames);
+  if (got.frames != want.frames) {
+    std::printf("replay: stopped after %" PRIu64 " of the %" PRIu64
+                " recorded frames, so its ending could not be checked\n",
+                got.frames, want.frames);
+    return kReplayUnchecked;
+  }
   const bool same = got.score == want.score && got.state == want.state && got.digest == want.digest;
   std::printf("replay: %" PRIu64 " frames, score %d, state %d, picture %016" PRIx64 ": %s\n",
-              frames, got.score, got.state, got.digest,
+              got.frames, got.score, got.state, got.digest,
               same ? "as recorded" : "DIFFERS from the recording");
   if (!same) {
     std::printf("replay: recorded score %d, state %d, picture %016" PRIx64 "\n", want.score,

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "host_options.h"
+#include "replay.h"
 
 namespace engine {
 class Backend;
@@ -12,7 +13,6 @@ class SdlBackend;
 }  // namespace engine
 class Autoplay;
 class EngineInput;
-class Replay;
 class ReplayRecorder;
 class SdlRecordingTap;
 
@@ -25,6 +25,9 @@ class DesktopHost {
  public:
   // Exit code of a replay that did not end as recorded.
   static constexpr int kReplayDiffers = 3;
+  // Exit code of a replay whose ending could not be checked: the recording
+  // has no end line (it was cut short), or the replay stopped before it.
+  static constexpr int kReplayUnchecked = 4;
 
   DesktopHost(const HostOptions& options, const char* argv0);
   ~DesktopHost();
@@ -38,7 +41,9 @@ class DesktopHost {
   // Launches Application::getInstance() and runs it until it ends, the user
   // quits, the frame limit is reached or a replay is over; then saves the
   // screenshot, ends the recording or checks the replay's ending. Returns
-  // the exit code.
+  // the exit code: 0, 1 when something failed (a recording that could not
+  // be written), kReplayDiffers, kReplayUnchecked, or 128 + the signal
+  // (SIGINT, SIGTERM) that ended the session after its frame in play.
   int run();
 
   // The options after start(): a replay's seed, frame and first scene, a
@@ -53,7 +58,7 @@ class DesktopHost {
  private:
   bool startReplay(std::string& error);
   bool startRecording(std::string& error);
-  int checkReplay(uint64_t frames) const;
+  int checkReplay(const Replay::Ending& got) const;
   void report(uint64_t frame) const;
 
   HostOptions options_;

@@ -98,6 +98,9 @@ class HostProcess {
   void killHard() {
     if (pid_ > 0) kill(pid_, SIGKILL);
   }
+  void sendSignal(int signal) {
+    if (pid_ > 0) kill(pid_, signal);
+  }
 
   // The exit code, or 128 + the signal that ended it.
   int wait() {

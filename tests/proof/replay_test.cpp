@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -151,7 +152,8 @@ TEST(Replay, ARecordingCutShortByAKillStillPlaysWhatItHolds) {
   }
   proof::HostProcess replay({"--headless", "--replay", file, "--report"});
   const std::vector<std::string> out = replay.readAll();
-  EXPECT_EQ(replay.wait(), 0);
+  // It plays, but nothing says it ended as recorded.
+  EXPECT_EQ(replay.wait(), 4);
   const std::vector<std::string> played = frameLines(out);
   // Lines reach the file a second of play at a time.
   ASSERT_GT(played.size(), 3000u);
@@ -159,7 +161,92 @@ TEST(Replay, ARecordingCutShortByAKillStillPlaysWhatItHolds) {
   for (size_t i = 0; i < std::min(played.size(), frames.size()); ++i) {
     ASSERT_EQ(played[i], frames[i]) << "first difference at turn " << i + 1;
   }
-  EXPECT_NE(out.back().find("no ending to compare"), std::string::npos) << out.back();
+  EXPECT_NE(out.back().find("could not be checked"), std::string::npos) << out.back();
+}
+
+// SIGTERM and SIGINT end a recording after the frame in play, with an end
+// line that its replay then checks; a replay stopped early cannot be
+// checked and says so.
+TEST(Replay, ARecordingStoppedBySignalEndsWithTheFramesPlayed) {
+  struct Case {
+    const char* what;
+    int signal;
+    const char* backend;
+  };
+  const Case cases[] = {
+      {"SIGTERM", SIGTERM, "--headless"},
+      {"SIGINT", SIGINT, "--headless"},
+      {"SIGTERM on SDL", SIGTERM, "--offscreen"},
+  };
+  proof::TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string file = dir.file("stopped.replay");
+    {
+      proof::HostProcess host({c.backend, "--window", "480x320", "--autoplay", "--seed", "6",
+                               "--report", "--record", file, "--data-dir", dir.file("store")});
+      std::string line;
+      for (int frames = 0; frames < 700 && host.readLine(line);) {
+        frames += line.rfind("frame ", 0) == 0 ? 1 : 0;
+      }
+      host.sendSignal(c.signal);
+      host.readAll();
+      EXPECT_EQ(host.wait(), 128 + c.signal);
+    }
+    const std::string text = readFile(file);
+    ASSERT_NE(text.find("\nend "), std::string::npos) << "no end line";
+    proof::HostProcess replay({"--headless", "--replay", file});
+    const std::vector<std::string> out = replay.readAll();
+    EXPECT_EQ(replay.wait(), 0);
+    ASSERT_FALSE(out.empty());
+    EXPECT_NE(out.back().find("as recorded"), std::string::npos) << out.back();
+
+    proof::HostProcess early({"--headless", "--replay", file, "--frames", "100"});
+    const std::vector<std::string> cut = early.readAll();
+    EXPECT_EQ(early.wait(), 4);
+    ASSERT_FALSE(cut.empty());
+    EXPECT_NE(cut.back().find("stopped after 100 of the"), std::string::npos) << cut.back();
+  }
+}
+
+TEST(Replay, ARecordingThatCannotBeWrittenSaysSoAndFails) {
+  proof::TempDir dir;
+  const std::string err = dir.file("stderr.txt");
+  proof::HostProcess host({"--headless", "--autoplay", "--frames", "600", "--record", "/dev/full",
+                           "--data-dir", dir.file("store")},
+                          err);
+  host.readAll();
+  EXPECT_EQ(host.wait(), 1);
+  const std::string text = readFile(err);
+  EXPECT_NE(text.find("--record /dev/full: cannot write the recording: No space left on device"),
+            std::string::npos)
+      << text;
+}
+
+// A replay's window obeys the rule of --window.
+TEST(Replay, AReplayWindowIsHeldToTheRuleOfTheWindowOption) {
+  struct Case {
+    const char* window;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"2147483647x2147483647", "window 2147483647x2147483647 is larger than 16384"},
+      {"1x1", "window 1x1 is too small"},
+      {"600x800", "window 600x800 is taller than wide"},
+  };
+  proof::TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.window);
+    const std::string file = dir.file("window.replay");
+    writeFile(file, std::string("tellarune-replay 1\nseed 3\nwindow ") + c.window +
+                        "\nscene default\nbest 0\nend 10 score 0 state -1 digest 0\n");
+    const std::string err = dir.file("stderr.txt");
+    proof::HostProcess host({"--headless", "--replay", file}, err);
+    host.readAll();
+    EXPECT_EQ(host.wait(), 1);
+    const std::string text = readFile(err);
+    EXPECT_NE(text.find(file + ": " + c.message), std::string::npos) << text;
+  }
 }
 
 TEST(Replay, DamagedReplayFilesAreRefusedNamingTheLine) {
@@ -187,6 +274,17 @@ TEST(Replay, DamagedReplayFilesAreRefusedNamingTheLine) {
       {"bad digest", head + "end 10 score 3 state 1 digest xyz\n", "not hexadecimal"},
       {"after the end", head + "end 10 score 3 state 1 digest ab\ndown 11 0.01 1 2 3\n",
        ":7: nothing may follow the end line"},
+      {"an input in the frame of the end", head + "dt 10 0.02\nend 10 score 3 state 1 digest ab\n",
+       ":7: the end at frame 10 comes before the last input (frame 10)"},
+      {"a negative frame", head + "down -1 0.016 1 2 3\n", ":6: frame '-1' is negative"},
+      {"a negative finger", head + "up 4 0.016 -2 2 3\n", ":6: finger '-2' is negative"},
+      {"a negative score", head + "end 10 score -3 state 1 digest ab\n",
+       ":6: the end's score wants a whole number from 0"},
+      {"an end beyond the longest replay", head + "end 1000000000000 score 3 state 1 digest ab\n",
+       ":6: frame 1000000000000 is beyond the longest replay (100000000 frames)"},
+      {"a position that is not a number", head + "down 3 0.016 1 nan 3\n", ":6: bad down line"},
+      {"a line with no end", head + std::string(5000, '\0'),
+       ":6: line longer than 1024 characters"},
   };
   proof::TempDir dir;
   for (const Case& c : cases) {
@@ -198,6 +296,11 @@ TEST(Replay, DamagedReplayFilesAreRefusedNamingTheLine) {
     EXPECT_FALSE(Replay::read(path, replay, error));
     EXPECT_NE(error.find(c.message), std::string::npos) << error;
   }
+  // A file with no newline at all is not read into memory to its end.
+  Replay replay;
+  std::string error;
+  EXPECT_FALSE(Replay::read("/dev/zero", replay, error));
+  EXPECT_NE(error.find("/dev/zero:1: line longer than 1024"), std::string::npos) << error;
 }
 
 TEST(Replay, TheWrittenFormatReadsBackExactly) {
