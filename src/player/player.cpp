@@ -274,11 +274,13 @@ void Player::place(float ratio) {
   // started on, and stops there. On a screen narrower than the design the
   // line is measured from the visible origin, as at the start.
   const float line = getStartX();
-  float x = getPositionX();
-  if (vector.x > 0.0f && x < line) {
-    x += vector.x * ratio;
+  const float from = getPositionX();
+  lastWalk = 0.0f;
+  if (vector.x > 0.0f && from < line) {
+    float x = from + vector.x * ratio;
     if (x > line) x = line;
     setPositionX(x);
+    lastWalk = x - from;
   }
 }
 
@@ -405,6 +407,7 @@ void Player::reset() {
   jumping = false;
   jumpStepDue = false;
   jumpEndDue = false;
+  lastWalk = 0.0f;
   floatUsed = false;
   samuseando = false;
   overEnd = false;

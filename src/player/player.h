@@ -171,6 +171,8 @@ class Player : public GameSprite {
   bool getFloatUsed() const { return floatUsed; }
   // The x the runner starts on and walks back to after a push-back.
   float getStartX() const;
+  // Points the last place() walked the runner forward (0 when it did not).
+  float getLastWalk() const { return lastWalk; }
   engine::Sprite* getPuff() const { return puff; }
 
   // Tag of every animation action of the runner (a blink has none).
@@ -231,6 +233,7 @@ class Player : public GameSprite {
   engine::Ptr<engine::SpriteFrame> kirbyJumpFrame;   // "KirbySalta.png"
 
   float currentSpeed = 0.0f;       // forward speed now
+  float lastWalk = 0.0f;           // points the last place() moved x forward
   int maxFloating = 2;             // whole seconds a float may last
   float floatingTime = 0.0f;       // seconds spent in the current float
   bool floatUsed = false;          // a float was started since the last landing/bounce

@@ -208,6 +208,7 @@ float Terrain::getWidth() const {
 }
 
 void Terrain::move(float dx) {
+  lastScroll = dx > 0.0f ? dx : 0.0f;
   if (dx < 0.0f) return;
 
   if (startTerrain) {
@@ -265,6 +266,7 @@ void Terrain::retireOffscreenItems() {
 }
 
 void Terrain::reset() {
+  lastScroll = 0.0f;
   while (!powerUps.empty()) {
     PowerUp* powerUp = powerUps.back();
     powerUp->stopAllActions();
@@ -378,7 +380,18 @@ bool Terrain::checkCollision(Player* player) {
   }
 
   // Walls: the first building, from the left, whose left wall the runner
-  // straddles while overlapping it vertically, now or next.
+  // straddles while overlapping it vertically, now or next. The wall is
+  // swept: one that has crossed the runner's right edge since the last
+  // check (the row's scroll of this frame and the runner's own walk back to
+  // its line) counts even when it is already past the runner's left edge,
+  // as it is after a frame that moves the row further than the runner is
+  // wide (a fast dash, a long frame); otherwise the runner would end up
+  // inside the building. The whole-point edge may lie up to a point beyond
+  // the runner's true edge (left of the origin it truncates upwards), so a
+  // wall that was within a point of it counts as not yet crossed.
+  const float advance = lastScroll + player->getLastWalk();
+  const float right = static_cast<float>(player->right());
+  const float left = static_cast<float>(player->left());
   for (Block* block : blocks) {
     if (block->getType() == 0) continue;
     const int roof = block->top();
@@ -386,8 +399,7 @@ bool Terrain::checkCollision(Player* player) {
     const bool overlapsNow = player->bottom() < roof && player->top() > base;
     const bool overlapsNext = player->next_bottom() < roof && player->next_top() > base;
     const float wall = tx + block->getPositionX();
-    const bool straddles =
-        static_cast<float>(player->right()) >= wall && static_cast<float>(player->left()) < wall;
+    const bool straddles = right >= wall && (left < wall || right - advance < wall + 1.0f);
     if ((overlapsNow || overlapsNext) && straddles) {
       const float x = wall - player->getWidth() * 0.5f;
       player->setPositionX(x);

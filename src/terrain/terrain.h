@@ -64,7 +64,8 @@ class Terrain : public engine::Sprite {
   // points-label actions, the first row.
   void initTerrain();
   // Scrolls dx points to the left (a negative dx is ignored), widens the
-  // gaps with the distance, recycles at most one block per call.
+  // gaps with the distance, recycles at most one block per call. The
+  // distance is kept for the wall test of checkCollision.
   void move(float dx);
   // Back to a flat row at x 0, items cleared. Pattern cursors, the group
   // count and a pending gap are kept.
@@ -97,6 +98,9 @@ class Terrain : public engine::Sprite {
   // The runner against the roofs and walls: lands it on a roof it is about
   // to sink through, pushes it back out of a wall, and crashes it when the
   // wall's roof line is more than a fifth of its height above its feet.
+  // A wall is swept over the distance the runner has advanced along the row
+  // since the last check (the last move() and the runner's last walk), so
+  // that no frame, however long or fast, carries the runner through it.
   // Returns false when the runner has just crashed; true otherwise (also
   // when it had crashed before).
   bool checkCollision(Player* player);
@@ -153,6 +157,7 @@ class Terrain : public engine::Sprite {
   int getPowerUpPatternsIndex() const { return powerUpPatternsIndex; }
   float getScrolledDistance() const { return scrolledDistance; }
   int getMaxGapWidth() const { return maxGapWidth; }
+  float getLastScroll() const { return lastScroll; }
 
  protected:
   Terrain();
@@ -190,6 +195,8 @@ class Terrain : public engine::Sprite {
   int labelIndex = 0;                      // next label of labelsReference; wraps at its size
   float labelOffsetY = 0.0f;               // vertical correction of the last label placed
   bool startTerrain = false;               // generate from the patterns (true) or the flat stretch
+  float lastScroll =
+      0.0f;  // points the last move() scrolled; 0 for a negative dx and after reset()
   std::vector<engine::Label*> labelsReference;  // lent by the game layer
 
  private:

@@ -9,6 +9,7 @@
 #include "engine/actions/action_interval.h"
 #include "engine/backend/headless/headless_audio.h"
 #include "game_fixture.h"
+#include "inside_building.h"
 #include "player/player.h"
 #include "terrain/block.h"
 #include "terrain/terrain.h"
@@ -21,7 +22,7 @@ using engine::Vec2;
 
 class TerrainCollisionTest : public game::testing::GameTest {
  protected:
-  TerrainCollisionTest() : GameTest(Size(683, 384)) {}  // 64-point tiles
+  explicit TerrainCollisionTest(Size frame = Size(683, 384)) : GameTest(frame) {}  // 64-point tiles
 
   // The row starts with a 4-column roof at 159.36 (x 0 to 256), a 2-column
   // gap (256 to 384) and a 4-row building with its roof at 287.36 and its
@@ -61,6 +62,14 @@ class TerrainCollisionTest : public game::testing::GameTest {
     player_->setPosition(x, feetY + player_->getHeight());
     player_->setNextPosition(Vec2(x, nextFeetY + player_->getHeight()));
     player_->setVector(velocity);
+  }
+
+  bool insideABuilding() const { return game::testing::insideABuilding(*terrain_, *player_); }
+
+  // Below or left of the screen, where the game's crash test ends a run.
+  bool offScreen() const {
+    return player_->getPositionY() < -player_->getHeight() ||
+           player_->getPositionX() < -player_->getWidth() * 0.5f;
   }
 
   engine::Ptr<Terrain> terrain_;
@@ -244,6 +253,87 @@ TEST_F(TerrainCollisionTest, ScrolledWallsGapsAndACrashedRunner) {
   EXPECT_FLOAT_EQ(player_->getPositionX(), wall - 18.0f);
   EXPECT_EQ(player_->getVector(), Vec2(10.0f, -5.0f));
   EXPECT_TRUE(audio().events().empty());
+}
+
+// The same row on the largest art (256-point tiles: the roof lines at 637
+// and 1149, the 4-row building's wall at x 1536), where the runner goes
+// fastest: a SONIC dash on the last level scrolls 92 points a nominal frame.
+class FastRunnerCollisionTest : public TerrainCollisionTest {
+ protected:
+  FastRunnerCollisionTest() : TerrainCollisionTest(Size(2732, 1536)) {}
+};
+
+// The frame loop as the game layer runs it, with the row scrolled `speed`
+// points per nominal frame at frame times of 1/60, 1/30 and 0.05 s, so up to
+// 360 points a frame, four and a half times the runner's width: a runner
+// heading for the 4-row building's wall below its roof line hits the wall
+// and crashes (or is pushed back until its run ends, when it is within a
+// fifth of its height), and one falling from above lands on a roof, at every
+// speed and every phase of the frames against the wall. None ends a frame
+// inside a building.
+TEST_F(FastRunnerCollisionTest, NoSpeedOrFrameTimeCarriesTheRunnerIntoABuilding) {
+  const float speeds[] = {1, 2, 5, 10, 20, 30, 40, 56, 70, 79, 80, 81, 92, 100, 120};
+  const double frameTimes[] = {1.0 / 60.0, 1.0 / 30.0, 0.05};
+  constexpr float kWidth = 80.0f;
+  constexpr float kHeight = 200.0f;
+  struct Start {
+    const char* what;
+    float feet;  // runner heights above the building's roof line
+    float vy;    // vertical speed, points per nominal frame
+    bool hitsTheWall;
+  } starts[] = {
+      {"well below the roof line", -1.5f, 0.0f, true},
+      {"within a fifth of its height below it", -0.1f, 0.0f, true},
+      {"falling from above it", 1.25f, -4.0f, false},
+      {"dropping at full speed from high above", 6.0f, -70.0f, false},
+  };
+  constexpr int kPhases = 8;
+  for (const float speed : speeds) {
+    for (const double dt : frameTimes) {
+      const float r = static_cast<float>(dt * 60.0);
+      const float step = speed * r;  // the row's scroll per frame
+      for (const Start& start : starts) {
+        for (int phase = 0; phase < kPhases; ++phase) {
+          SCOPED_TRACE(testing::Message() << start.what << ", " << speed << " points a frame, dt "
+                                          << dt << ", phase " << phase);
+          terrain_->reset();
+          const std::vector<Block*>& row = terrain_->getBlocks();
+          row[0]->setupBlock(4, 2, 1);
+          row[1]->setupBlock(2, 0, 0);
+          row[2]->setupBlock(3, 4, 2);
+          terrain_->distributeBlocks();
+          const float roof = static_cast<float>(row[2]->top());
+          player_->reset();
+          player_->setWidth(kWidth);
+          player_->setHeight(kHeight);
+          player_->setMaxSpeed(speed);
+          player_->setPosition(player_->getStartX(), roof + (start.feet + 1.0f) * kHeight);
+          player_->setVector(Vec2(speed, start.vy));
+          player_->setState(PlayerState::AIRBORNE);
+          // The wall starts two frames' scroll and a fraction of one right
+          // of the runner's right edge.
+          const float gap = 2.0f * step + 1.0f + step * static_cast<float>(phase) / kPhases;
+          terrain_->setPositionX(static_cast<float>(player_->right()) + gap -
+                                 row[2]->getPositionX());
+          for (int frame = 0; frame < 300; ++frame) {
+            player_->update(static_cast<float>(dt));
+            terrain_->move(step);
+            terrain_->checkCollision(player_);
+            player_->place(r);
+            ASSERT_FALSE(insideABuilding())
+                << "frame " << frame << ": feet at " << player_->bottom();
+            if (player_->getState() != PlayerState::AIRBORNE || offScreen()) break;
+          }
+          if (start.hitsTheWall) {
+            EXPECT_TRUE(player_->getState() == PlayerState::CRASHED ||
+                        player_->getPositionX() < -0.5f * kWidth);
+          } else {
+            EXPECT_EQ(player_->getState(), PlayerState::RUNNING);
+          }
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
