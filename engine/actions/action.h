@@ -47,6 +47,13 @@ class Action : public Ref {
   Node* target_ = nullptr;
   int tag_ = INVALID_TAG;
   uint32_t runSerial_ = 0;
+
+ private:
+  // The action manager's slot of the node this action was last added to
+  // (checked against its table before use; UINT32_MAX is none), so that
+  // stopping it never needs to read its target, which may be gone.
+  friend class ActionManager;
+  uint32_t managerSlot_ = UINT32_MAX;
 };
 
 // An action with a duration in seconds (0 for instant ones).

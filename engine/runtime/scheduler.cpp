@@ -1,7 +1,7 @@
 #include "engine/runtime/scheduler.h"
 
-#include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/scene/node.h"
@@ -10,81 +10,202 @@ namespace engine {
 
 namespace {
 
+constexpr uint32_t kNone = UINT32_MAX;
+
 // One registered step. An update step calls target->update(dt); a named one
 // calls its callback once `interval` seconds have gathered (every frame for 0).
+// What the frame's loop reads comes first, in one cache line.
 struct Step {
-  Node* target = nullptr;  // not owning; the node unschedules itself before it goes
-  std::string key;         // empty for an update step
+  Node* target = nullptr;               // not owning; the node unschedules itself before it goes
+  uint32_t prev = kNone, next = kNone;  // registration order, or (free) the free list
+  double interval = 0;                  // seconds; 0 = every frame
+  double elapsed = 0;                   // seconds gathered since the last call
+  bool isUpdate = false;
+  bool paused = false;
+  bool removed = false;                                 // freed when the frame's loop is over
+  bool live = false;                                    // false: the slot is free
+  uint32_t owner = kNone;                               // the target's record
+  uint32_t prevOfTarget = kNone, nextOfTarget = kNone;  // the target's own steps
+  std::string key;                                      // empty for an update step
   Scheduler::Callback callback;
   // A callback given while this step's own callback runs: it takes the
   // running one's place once that returns, so nothing frees a callback in
   // the middle of its call.
   Scheduler::Callback replacement;
-  double interval = 0;  // seconds; 0 = every frame
-  double elapsed = 0;   // seconds gathered since the last call
-  bool paused = false;
-  bool removed = false;  // dropped when the frame's loop is over
 };
 
-bool sameStep(const Step& step, const Node* target, const std::string& key, bool isUpdate) {
-  if (step.removed || step.target != target) return false;
-  return isUpdate ? !step.callback : (step.callback && step.key == key);
-}
+// A target's steps: the head of their chain. A node keeps the number of its
+// record; a record is freed without touching the node (which may be gone by
+// then), so the number is checked against the record before use.
+struct TargetSteps {
+  const Node* node = nullptr;  // null: the record is free
+  uint32_t head = kNone;       // a step, or (free records) the next free record
+};
 
 }  // namespace
 
+// The steps sit in slots of a pool made of fixed blocks, so a step never
+// moves, not even while its callback runs and others are added. Live steps
+// are chained in registration order, and each target's steps in a second
+// chain whose head the node's record holds. A step added during the
+// loop joins the end of the order, past the point where this frame's loop
+// stops; a removed step is marked, and freed (unchained, its callback
+// released) at once, or when the frame's loop is over.
 struct Scheduler::Impl {
-  std::vector<Step> steps;  // in registration order
-  // Steps registered while the frame's loop runs; they join at the next frame
-  // so that the loop never sees a container that grows under it.
-  std::vector<Step> pending;
+  static constexpr uint32_t kBlockSteps = 256;
+
+  std::vector<std::unique_ptr<Step[]>> blocks;
+  uint32_t slotsMade = 0;
+  uint32_t first = kNone, last = kNone;  // registration order
+  uint32_t firstFree = kNone;
+  std::vector<TargetSteps> targets;
+  uint32_t firstFreeTarget = kNone;
+  std::vector<uint32_t> removed;  // marked, to be freed once no loop runs
   bool updating = false;
+  bool freeing = false;
   const Step* running = nullptr;  // the step whose callback is being called
 
+  Impl() {
+    addBlock();
+    targets.reserve(kBlockSteps);
+    removed.reserve(kBlockSteps);
+  }
+
+  TargetSteps* recordOf(const Node* node) {
+    if (node == nullptr) return nullptr;
+    const uint32_t r = node->stepSlot_;
+    if (r >= targets.size() || targets[r].node != node) return nullptr;
+    return &targets[r];
+  }
+
+  uint32_t headOf(const Node* node) {
+    const TargetSteps* record = recordOf(node);
+    return record ? record->head : kNone;
+  }
+
+  uint32_t makeRecord(Node* node) {
+    uint32_t r = firstFreeTarget;
+    if (r == kNone) {
+      r = static_cast<uint32_t>(targets.size());
+      targets.emplace_back();
+    } else {
+      firstFreeTarget = targets[r].head;
+    }
+    targets[r] = TargetSteps{node, kNone};
+    node->stepSlot_ = r;
+    return r;
+  }
+
+  Step& at(uint32_t slot) { return blocks[slot / kBlockSteps][slot % kBlockSteps]; }
+
+  void addBlock() {
+    blocks.push_back(std::make_unique<Step[]>(kBlockSteps));
+    // Chained so that slots are taken in increasing order.
+    for (uint32_t i = kBlockSteps; i-- > 0;) {
+      const uint32_t slot = slotsMade + i;
+      at(slot).next = firstFree;
+      firstFree = slot;
+    }
+    slotsMade += kBlockSteps;
+  }
+
   Step* find(const Node* target, const std::string& key, bool isUpdate) {
-    for (auto* list : {&steps, &pending}) {
-      for (Step& step : *list) {
-        if (sameStep(step, target, key, isUpdate)) return &step;
-      }
+    for (uint32_t s = headOf(target); s != kNone; s = at(s).nextOfTarget) {
+      Step& step = at(s);
+      if (step.removed || step.isUpdate != isUpdate) continue;
+      if (isUpdate || step.key == key) return &step;
     }
     return nullptr;
   }
 
-  void add(Step step) {
-    if (updating) {
-      pending.push_back(std::move(step));
-    } else {
-      steps.push_back(std::move(step));
-    }
+  // A new step at the end of the order and the head of its target's chain.
+  Step& add(Node* target, bool isUpdate, bool paused) {
+    if (firstFree == kNone) addBlock();
+    const uint32_t slot = firstFree;
+    Step& step = at(slot);
+    firstFree = step.next;
+    step.target = target;
+    step.isUpdate = isUpdate;
+    step.paused = paused;
+    step.removed = false;
+    step.live = true;
+    step.interval = 0;
+    step.elapsed = 0;
+    step.prev = last;
+    step.next = kNone;
+    (last == kNone ? first : at(last).next) = slot;
+    last = slot;
+    TargetSteps* record = recordOf(target);
+    step.owner = record ? static_cast<uint32_t>(record - targets.data()) : makeRecord(target);
+    TargetSteps& owner = targets[step.owner];
+    step.prevOfTarget = kNone;
+    step.nextOfTarget = owner.head;
+    if (owner.head != kNone) at(owner.head).prevOfTarget = slot;
+    owner.head = slot;
+    return step;
   }
 
   template <typename Pred>
-  void markRemoved(Pred pred) {
-    for (auto* list : {&steps, &pending}) {
-      for (Step& step : *list) {
-        if (pred(step)) step.removed = true;
-      }
+  void removeForTarget(const Node* target, Pred pred) {
+    for (uint32_t s = headOf(target); s != kNone; s = at(s).nextOfTarget) {
+      if (!at(s).removed && pred(at(s))) markRemoved(s);
     }
-    if (!updating) compact();
+    freeRemovedIfIdle();
+  }
+
+  // A removed step is skipped from then on; it is freed once no loop runs.
+  void markRemoved(uint32_t slot) {
+    at(slot).removed = true;
+    removed.push_back(slot);
+  }
+
+  void freeRemovedIfIdle() {
+    if (!updating) freeRemoved();
+  }
+
+  // Unchains the step and gives its slot back; its callbacks are released
+  // last, when the tables are whole again, since what they hold may unschedule
+  // steps of its own as it goes.
+  void free(uint32_t slot) {
+    Step& step = at(slot);
+    (step.prev == kNone ? first : at(step.prev).next) = step.next;
+    (step.next == kNone ? last : at(step.next).prev) = step.prev;
+    if (step.nextOfTarget != kNone) at(step.nextOfTarget).prevOfTarget = step.prevOfTarget;
+    TargetSteps& owner = targets[step.owner];
+    (step.prevOfTarget == kNone ? owner.head : at(step.prevOfTarget).nextOfTarget) =
+        step.nextOfTarget;
+    if (owner.head == kNone) {  // its last step: the record goes too
+      owner.node = nullptr;
+      owner.head = firstFreeTarget;
+      firstFreeTarget = step.owner;
+    }
+    Scheduler::Callback callback = std::move(step.callback);
+    Scheduler::Callback replacement = std::move(step.replacement);
+    step.callback = nullptr;
+    step.replacement = nullptr;
+    step.key.clear();  // keeps its capacity for the slot's next key
+    step.target = nullptr;
+    step.live = false;
+    step.owner = step.prev = step.prevOfTarget = step.nextOfTarget = kNone;
+    step.next = firstFree;
+    firstFree = slot;
+  }
+
+  // By index, and once at a time: releasing a callback may remove more steps
+  // (a node it held going with its own steps), which join the list here.
+  void freeRemoved() {
+    if (freeing) return;
+    freeing = true;
+    for (size_t i = 0; i < removed.size(); ++i) free(removed[i]);
+    removed.clear();
+    freeing = false;
   }
 
   template <typename Fn>
   void forTarget(const Node* target, Fn fn) {
-    for (auto* list : {&steps, &pending}) {
-      for (Step& step : *list) {
-        if (step.target == target && !step.removed) fn(step);
-      }
+    for (uint32_t s = headOf(target); s != kNone; s = at(s).nextOfTarget) {
+      if (!at(s).removed) fn(at(s));
     }
-  }
-
-  // Drops removed steps and appends the pending ones. Both vectors keep their
-  // capacity, so a steady frame allocates nothing.
-  void compact() {
-    std::erase_if(steps, [](const Step& s) { return s.removed; });
-    for (Step& step : pending) {
-      if (!step.removed) steps.push_back(std::move(step));
-    }
-    pending.clear();
   }
 
   void run(Step& step, double dt) {
@@ -96,7 +217,7 @@ struct Scheduler::Impl {
   }
 
   void call(Step& step, double dt) {
-    if (!step.callback) {
+    if (step.isUpdate) {
       step.target->update(static_cast<float>(dt));
       return;
     }
@@ -123,14 +244,11 @@ void Scheduler::scheduleUpdate(Node* target, bool paused) {
     existing->paused = paused;
     return;
   }
-  Step step;
-  step.target = target;
-  step.paused = paused;
-  impl_->add(std::move(step));
+  impl_->add(target, true, paused);
 }
 
 void Scheduler::unscheduleUpdate(Node* target) {
-  impl_->markRemoved([target](const Step& s) { return s.target == target && !s.callback; });
+  impl_->removeForTarget(target, [](const Step& s) { return s.isUpdate; });
 }
 
 void Scheduler::schedule(Callback callback, Node* target, const std::string& key, float interval,
@@ -145,26 +263,25 @@ void Scheduler::schedule(Callback callback, Node* target, const std::string& key
     existing->interval = interval;
     return;
   }
-  Step step;
-  step.target = target;
+  Step& step = impl_->add(target, false, paused);
   step.key = key;
   step.callback = std::move(callback);
   step.interval = interval;
-  step.paused = paused;
-  impl_->add(std::move(step));
 }
 
 void Scheduler::unschedule(const std::string& key, Node* target) {
-  impl_->markRemoved(
-      [&](const Step& s) { return s.target == target && s.callback && s.key == key; });
+  impl_->removeForTarget(target, [&](const Step& s) { return !s.isUpdate && s.key == key; });
 }
 
 void Scheduler::unscheduleAllForTarget(Node* target) {
-  impl_->markRemoved([target](const Step& s) { return s.target == target; });
+  impl_->removeForTarget(target, [](const Step&) { return true; });
 }
 
 void Scheduler::unscheduleAll() {
-  impl_->markRemoved([](const Step&) { return true; });
+  for (uint32_t s = impl_->first; s != kNone; s = impl_->at(s).next) {
+    if (!impl_->at(s).removed) impl_->markRemoved(s);
+  }
+  impl_->freeRemovedIfIdle();
 }
 
 void Scheduler::pauseTarget(Node* target) {
@@ -186,16 +303,15 @@ bool Scheduler::isScheduled(const std::string& key, const Node* target) const {
 }
 
 void Scheduler::update(float dt) {
+  const uint32_t lastOfFrame = impl_->last;  // steps added from here on wait a frame
   impl_->updating = true;
-  // Indexing, not iterators: a step may mark others removed, and new steps
-  // wait in `pending`, so the vector itself never changes during the loop.
-  for (size_t i = 0; i < impl_->steps.size(); ++i) {
-    Step& step = impl_->steps[i];
-    if (step.removed || step.paused) continue;
-    impl_->run(step, dt);
+  for (uint32_t s = impl_->first; s != kNone; s = impl_->at(s).next) {
+    Step& step = impl_->at(s);
+    if (!step.removed && !step.paused) impl_->run(step, dt);
+    if (s == lastOfFrame) break;
   }
   impl_->updating = false;
-  impl_->compact();
+  impl_->freeRemoved();
 }
 
 }  // namespace engine

@@ -203,6 +203,14 @@ class Node : public Ref {
   void resumeOwnWork();
   // True while new actions and steps must wait: not running, or paused.
   bool isWorkPaused() const;
+
+  // Where the director's managers keep this node's actions and steps, so
+  // they find them without a search. Each manager checks the slot against
+  // its own table before trusting it; UINT32_MAX is none.
+  friend class ActionManager;
+  friend class Scheduler;
+  uint32_t actionSlot_ = UINT32_MAX;
+  uint32_t stepSlot_ = UINT32_MAX;
 };
 
 }  // namespace engine

@@ -105,5 +105,35 @@ TEST_F(ActionsManager, StopsByTag) {
   EXPECT_EQ(other->clone()->getTag(), 2);
 }
 
+// A node whose actions have all gone gives its place in the manager to the
+// next node that starts one; nothing the first node (or its old action) asks
+// afterwards may reach the second node's actions.
+TEST_F(ActionsManager, AFreedPlaceTakenByAnotherNodeIsNotTheOldNodesAnyMore) {
+  Ptr<Action> old = DelayTime::create(10.0);
+  node_->runAction(old);
+  node_->stopAllActions();  // its place is free
+  Ptr<Node> other = Node::create();
+  scene_->addChild(other);
+  Ptr<Action> others = MoveBy::create(1.0, Vec2(64, 0));
+  others->setTag(5);
+  other->runAction(others);  // takes the freed place
+
+  EXPECT_EQ(node_->getNumberOfRunningActions(), 0u);
+  EXPECT_EQ(node_->getActionByTag(5), nullptr);
+  node_->stopAction(old);
+  node_->stopAllActions();
+  node_->stopActionByTag(5);
+  node_->pause();
+  step(16, kFrame);
+  EXPECT_FLOAT_EQ(other->getPositionX(), 16);
+  EXPECT_EQ(other->getNumberOfRunningActions(), 1u);
+
+  // The old action run again goes back to its own node, beside the other.
+  node_->resume();
+  node_->runAction(old);
+  EXPECT_EQ(node_->getNumberOfRunningActions(), 1u);
+  EXPECT_EQ(other->getNumberOfRunningActions(), 1u);
+}
+
 }  // namespace
 }  // namespace engine::testing

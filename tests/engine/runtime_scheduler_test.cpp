@@ -118,6 +118,23 @@ INSTANTIATE_TEST_SUITE_P(
                    {kHeldLabel}}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
+// A node whose steps have all gone gives its record to the next node that
+// schedules one; nothing the first node asks afterwards reaches the second's.
+TEST_F(RuntimeSchedulerTest, AFreedRecordTakenByAnotherNodeIsNotTheOldNodesAnyMore) {
+  Node* first = node();
+  first->schedule(logs("first"), "k");
+  first->unscheduleAllCallbacks();
+  Node* second = node();
+  second->schedule(logs("second"), "k");
+  EXPECT_FALSE(scheduler().isScheduled("k", first));
+  first->unschedule("k");
+  first->unscheduleAllCallbacks();
+  first->pause();
+  EXPECT_FALSE(scheduler().isTargetPaused(second));
+  step();
+  EXPECT_EQ(log_, (Log{"second"}));
+}
+
 TEST_F(RuntimeSchedulerTest, PausedAndNotRunningTargetsAreSkipped) {
   Node* paused = node();
   paused->schedule(logs("paused"), "k");
