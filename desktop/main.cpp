@@ -2,7 +2,6 @@
 // calls the game's native entry point and runs the frame loop.
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,14 +12,9 @@
 #include "desktop_host.h"
 #include "host_options.h"
 
-#ifdef TELLARUNE_HAS_GAME
 #include "app/game_application.h"
 #include "app/native_entry.h"
 #include "game/game_layer.h"
-#else
-#include "engine/runtime/log.h"
-#include "sample_application.h"
-#endif
 
 namespace {
 
@@ -55,7 +49,6 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-#ifdef TELLARUNE_HAS_GAME
   // A replay's own seed and first scene come out of the host's start.
   const HostOptions& started = host.getOptions();
   if (started.seed) GameLayer::setSeedOverride(*started.seed);
@@ -69,12 +62,4 @@ int main(int argc, char** argv) {
   // The application it makes lives for the rest of the process.
   tellaruneNativeInit();
   return host.run();
-#else
-  // Until the game's start-up is linked in, the host shows the engine sample.
-  engine::logMessage(engine::LogPriority::INFO, "host",
-                     "the game is not built in: showing the engine sample");
-  if (options.seed) srand48(*options.seed);
-  auto app = std::make_unique<SampleApplication>();
-  return host.run();
-#endif
 }
