@@ -1,5 +1,6 @@
 #include "art/city_art.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "art/palette.h"
@@ -235,37 +236,47 @@ Image skylineTowers() {
 
 namespace {
 
-// The night sky, top to bottom: a dark zenith, indigo over the screen's
-// top, plum, and the warm magenta and amber glow of the city at the
-// horizon, in flat bands joined by an ordered dither like an old screen's.
-Rgba skyColour(int x, int y) {
+// The night sky, top to bottom: a starry zenith far above the screen that
+// deepens only a shade from the dark blue-violet over the screen's top, plum, and the warm
+// magenta and amber glow of the city at the horizon, in flat bands joined
+// by an ordered dither like an old screen's. `rise` is the row's height in
+// pixels above the bottom of the frame.
+Rgba skyColour(int x, int rise) {
   struct Stop {
-    float at;
+    float at;  // resting screen heights below the frame's resting top
     Rgba colour;
   };
-  static const Stop kStops[] = {{0.00f, Rgba::hex(0x0E0A26)}, {0.33f, Rgba::hex(0x1A1244)},
-                                {0.52f, Rgba::hex(0x2C1A5C)}, {0.70f, Rgba::hex(0x52266E)},
-                                {0.84f, Rgba::hex(0x9A3A74)}, {1.00f, Rgba::hex(0xE8805A)}};
+  static const Stop kStops[] = {{-1.40f, Rgba::hex(0x120D38)}, {-0.60f, Rgba::hex(0x130E3A)},
+                                {0.00f, Rgba::hex(0x161040)},  {0.33f, Rgba::hex(0x1A1244)},
+                                {0.52f, Rgba::hex(0x241650)},  {0.70f, Rgba::hex(0x3A1E5E)},
+                                {0.84f, Rgba::hex(0x7A3270)},  {1.00f, Rgba::hex(0xE8805A)}};
   static const int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
-  constexpr int kBands = 28;
-  const float t = static_cast<float>(y) / (kSkyHeight - 1);
-  const float band = t * kBands;
-  const int lower = static_cast<int>(band);
-  const float fraction = band - static_cast<float>(lower);
-  const int pick = fraction * 16 > static_cast<float>(kBayer[y % 4][x % 4]) ? lower + 1 : lower;
-  const float u = std::min(1.0f, static_cast<float>(pick) / kBands);
+  constexpr int kBandsPerScreen = 28;
+  const int y = kRestingSky - 1 - rise;  // rows below the resting top; negative above it
+  const float band = static_cast<float>(y) / (kRestingSky - 1) * kBandsPerScreen;
+  const float lower = std::floor(band);
+  const float fraction = band - lower;
+  const int ry = ((y % 4) + 4) % 4;
+  const float pick = fraction * 16 > static_cast<float>(kBayer[ry][x % 4]) ? lower + 1 : lower;
+  const float u = std::clamp(pick / kBandsPerScreen, kStops[0].at, 1.0f);
   size_t i = 0;
   while (i + 2 < std::size(kStops) && u > kStops[i + 1].at) ++i;
   return mix(kStops[i].colour, kStops[i + 1].colour,
              (u - kStops[i].at) / (kStops[i + 1].at - kStops[i].at));
 }
 
+// Stars everywhere above the towers, fewer and fainter towards the
+// horizon's glow. No moon: two skylines stand side by side while they
+// scroll, and anything as big as a moon would show twice.
 void drawStars(Image& img, int period) {
   Rng rng(0x57a25);
-  for (int i = 0; i < 110; ++i) {
-    const int x = rng.below(period), y = rng.range(4, kSkyHeight - kSkylineHeight + 20);
+  const int lowest = kSkyHeight - kSkylineHeight + 20;
+  const int count = 110 * kSkyHeight / kRestingSky;
+  for (int i = 0; i < count; ++i) {
+    const int x = rng.below(period), y = rng.range(4, lowest);
     const Rgba c = rng.chance(0.3) ? Rgba::hex(0xFFE0A8) : Rgba::hex(0xF4ECFF);
-    const float fade = 1.0f - static_cast<float>(y) / (kSkyHeight - kSkylineHeight + 40);
+    const float fade = std::min(1.0f, 1.0f - static_cast<float>(y - (kSkyHeight - kRestingSky)) /
+                                                 (kRestingSky - kSkylineHeight + 40));
     img.blend(x, y, c, 0.35f + 0.65f * fade);
     if (rng.chance(0.12)) {  // a bigger star with a small cross
       for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
@@ -274,27 +285,14 @@ void drawStars(Image& img, int period) {
   }
 }
 
-void drawMoon(Image& img, int cx, int cy) {
-  Painter p(img, 1, false);
-  for (int r = 34; r > 22; r -= 3)
-    p.circle(static_cast<float>(cx), static_cast<float>(cy), static_cast<float>(r),
-             P(Rgba::hex(0xFFD8A0, static_cast<uint8_t>(10 + (34 - r) * 3))));
-  p.circle(static_cast<float>(cx), static_cast<float>(cy), 20, P(Rgba::hex(0xFFF0C8)));
-  p.circle(static_cast<float>(cx + 4), static_cast<float>(cy + 3), 17, P(Rgba::hex(0xFFE6B0)));
-  p.circle(static_cast<float>(cx - 7), static_cast<float>(cy - 5), 4, P(Rgba::hex(0xEED39C)));
-  p.circle(static_cast<float>(cx + 6), static_cast<float>(cy + 8), 3, P(Rgba::hex(0xEED39C)));
-  p.circle(static_cast<float>(cx + 8), static_cast<float>(cy - 7), 2, P(Rgba::hex(0xEED39C)));
-}
-
 }  // namespace
 
 Image skylineImage() {
   const int period = kSkylineWidth - 2;
   Image tile(period, kSkyHeight);
   for (int y = 0; y < kSkyHeight; ++y)
-    for (int x = 0; x < period; ++x) tile.set(x, y, skyColour(x, y));
+    for (int x = 0; x < period; ++x) tile.set(x, y, skyColour(x, kSkyHeight - 1 - y));
   drawStars(tile, period);
-  drawMoon(tile, 470, 238);
   tile.draw(skylineTowers().cropped(0, 0, period, kSkylineHeight), 0, kSkyHeight - kSkylineHeight);
   // The seam repeats: the last two columns are the first two.
   Image out(kSkylineWidth, kSkyHeight);

@@ -74,26 +74,27 @@ void emblemHelmet(Painter& p, float cx, float cy) {
 
 std::vector<Frame> coinFrames() {
   std::vector<Frame> out;
-  const float widths[3] = {8.5f, 5.5f, 2.0f};
+  // A pixel of room on every side for the ink and the rim.
+  const float widths[3] = {7.5f, 5.0f, 2.0f};
   for (int k = 0; k < 3; ++k) {
     Image frame(20, 20);
     Painter p(frame, 1, false);
     const float rx = widths[k];
-    p.ellipse(10, 10, rx, 8.5f, P(Rgba::hex(0xC8841A)));
+    p.ellipse(10, 10, rx, 7.5f, P(Rgba::hex(0xC8841A)));
     if (rx > 3) {
-      p.ellipse(10, 10, rx - 1.5f, 7, P(pal::kGold));
-      p.ellipse(10 - rx * 0.15f, 9.5f, rx - 2.6f, 5.5f, P(Rgba::hex(0xFFE36A)));
+      p.ellipse(10, 10, rx - 1.5f, 6, P(pal::kGold));
+      p.ellipse(10 - rx * 0.15f, 9.5f, rx - 2.6f, 4.7f, P(Rgba::hex(0xFFE36A)));
       // A star stamped in the middle.
       std::vector<Pt> star;
       for (int i = 0; i < 10; ++i) {
         const float a = -kPi / 2 + i * kPi / 5;
-        const float r = (i % 2 ? 1.6f : 4.0f);
-        star.push_back({10 + std::cos(a) * r * rx / 8.5f, 10 + std::sin(a) * r});
+        const float r = (i % 2 ? 1.4f : 3.5f);
+        star.push_back({10 + std::cos(a) * r * rx / 7.5f, 10 + std::sin(a) * r});
       }
       p.polygon(star, P(Rgba::hex(0xE8A22A)));
-      p.rect(10 - rx * 0.55f, 5, 1, 3, P(pal::kWhite));
+      p.rect(10 - rx * 0.55f, 6, 1, 3, P(pal::kWhite));
     } else {
-      p.rect(9, 2, 2, 16, P(Rgba::hex(0xFFE36A)));
+      p.rect(9, 3, 2, 14, P(Rgba::hex(0xFFE36A)));
     }
     frame.outline(pal::kInk);
     out.emplace_back(numbered("coin_%i.png", k + 1), frame);

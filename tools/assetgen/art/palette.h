@@ -6,7 +6,8 @@
 namespace assetgen::palette {
 
 inline constexpr Rgba kClear{0, 0, 0, 0};
-inline constexpr Rgba kInk = Rgba::hex(0x1E1224);      // sprite outlines
+inline constexpr Rgba kInk = Rgba::hex(0x140A1A);      // sprite outlines
+inline constexpr Rgba kMoonRim = Rgba::hex(0xECEAFF);  // the rim outside the ink on actors
 inline constexpr Rgba kInkSoft = Rgba::hex(0x3A2440);  // inner lines
 inline constexpr Rgba kWhite = Rgba::hex(0xFFFFFF);
 inline constexpr Rgba kCream = Rgba::hex(0xFFF4D6);
