@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "audio/loudness.h"
 #include "audio/mp3_encoder.h"
 #include "audio/music.h"
 #include "audio/sound_effects.h"
@@ -24,6 +25,19 @@ namespace assetgen {
 namespace fs = std::filesystem;
 
 namespace {
+
+// Every effect plays at one loudness, the music a few LU under it; no
+// sample of an effect passes -1 dBFS, and the music keeps 3 dB of room for
+// the MP3 encoder's overshoot.
+constexpr double kEffectLoudness = -18.0;  // LUFS
+constexpr double kMusicLoudness = -22.0;   // LUFS
+constexpr float kEffectCeiling = 0.891f;   // -1 dBFS
+constexpr float kMusicCeiling = 0.708f;    // -3 dBFS
+
+StereoTrack matched(StereoTrack track) {
+  Loudness::match({&track.left, &track.right}, kSampleRate, kMusicLoudness, kMusicCeiling);
+  return track;
+}
 
 // Runs jobs on threads and rethrows the first failure.
 void runAll(const std::vector<std::function<void()>>& jobs) {
@@ -63,14 +77,18 @@ void Generator::writeFolders(const std::string& dir) const {
 
   std::vector<std::function<void()>> jobs;
   jobs.push_back([&] {
-    run = runMusic();
+    run = matched(runMusic());
     runMp3 = Mp3Encoder().encode(run.left, run.right);
   });
   jobs.push_back([&] {
-    menu = menuMusic();
+    menu = matched(menuMusic());
     menuMp3 = Mp3Encoder().encode(menu.left, menu.right);
   });
-  jobs.push_back([&] { effects = soundEffects(); });
+  jobs.push_back([&] {
+    effects = soundEffects();
+    for (auto& [name, samples] : effects)
+      Loudness::match({&samples}, kSampleRate, kEffectLoudness, kEffectCeiling);
+  });
   for (const Folder& f : kFolders) {
     jobs.push_back([&, f] {
       const fs::path folder = fs::path(dir) / f.name;

@@ -12,7 +12,7 @@ std::vector<uint8_t> Mp3Encoder::encode(const Samples& left, const Samples& righ
   lame_global_flags* gfp = lame_init();
   if (!gfp) throw std::runtime_error("lame_init failed");
   lame_set_in_samplerate(gfp, kSampleRate);
-  lame_set_out_samplerate(gfp, kSampleRate);
+  lame_set_out_samplerate(gfp, rate_);
   lame_set_num_channels(gfp, 2);
   lame_set_mode(gfp, JOINT_STEREO);
   lame_set_brate(gfp, kbps_);

@@ -155,32 +155,69 @@ struct Chord {
 StereoTrack runMusic() {
   const double bpm = 150;
   const double sixteenth = 60.0 / bpm / 4;
-  const int bars = 20;
+  // Sixty bars in sections: an intro, the main tune (A) with its bridge, a
+  // second tune over other chords with a half-time beat (B), a build, the
+  // main tune again, and a thinning outro that leads back into the intro.
+  const int bars = 60;
   LoopMix mix(samplesFor(bars * 16 * sixteenth));
-  // A minor: Am F C G, with a lift to Dm E in the bridge.
+  enum class Section { Intro, A, Bridge, B, Build, Outro };
+  auto sectionAt = [](int bar) {
+    if (bar < 4) return Section::Intro;
+    if (bar < 12) return Section::A;
+    if (bar < 16) return Section::Bridge;
+    if (bar < 20) return Section::A;
+    if (bar < 36) return Section::B;
+    if (bar < 40) return Section::Build;
+    if (bar < 48) return Section::A;
+    if (bar < 52) return Section::Bridge;
+    if (bar < 56) return Section::A;
+    return Section::Outro;
+  };
+  // A minor: Am F C G, with a lift to Dm E in the bridge and the build; the
+  // second tune walks Dm Bb F C.
   const std::vector<Chord> cycle = {
       {45, {69, 72, 76}}, {41, {65, 69, 72}}, {48, {67, 72, 76}}, {43, {67, 71, 74}}};
   const std::vector<Chord> bridge = {
       {50, {65, 69, 74}}, {52, {64, 68, 71}}, {45, {64, 69, 72}}, {52, {64, 68, 71}}};
+  const std::vector<Chord> second = {
+      {50, {65, 69, 74}}, {46, {65, 70, 74}}, {41, {65, 69, 72}}, {48, {67, 72, 76}}};
   auto chordAt = [&](int bar) -> const Chord& {
-    if (bar >= 12 && bar < 16) return bridge[static_cast<size_t>(bar - 12)];
-    return cycle[static_cast<size_t>(bar % 4)];
+    const size_t i = static_cast<size_t>(bar % 4);
+    switch (sectionAt(bar)) {
+      case Section::Bridge:
+      case Section::Build:
+        return bridge[i];
+      case Section::B:
+        return second[i];
+      default:
+        return cycle[i];
+    }
   };
 
   std::vector<Note> bassNotes, arpNotes, padNotes, leadNotes;
   for (int bar = 0; bar < bars; ++bar) {
     const Chord& c = chordAt(bar);
+    const Section section = sectionAt(bar);
     const double b = bar * 16.0;
     const int pattern[8] = {0, 0, 12, 0, 0, 12, 0, 7};
-    for (int i = 0; i < 8; ++i) bassNotes.push_back({b + i * 2, 1.6, c.root + pattern[i]});
-    for (int i = 0; i < 16; ++i) {
-      const int tone =
-          c.tones[static_cast<size_t>((i % 4 == 3) ? 1 : i % 3)] + ((i / 4) % 2 ? 12 : 0);
-      if (bar >= 4) arpNotes.push_back({b + i, 0.9, tone});
+    if (section == Section::B) {
+      // Long notes under the half-time beat.
+      bassNotes.push_back({b, 6, c.root});
+      bassNotes.push_back({b + 6, 2, c.root + 12});
+      bassNotes.push_back({b + 8, 6, c.root});
+      bassNotes.push_back({b + 14, 2, c.root + 7});
+    } else {
+      for (int i = 0; i < 8; ++i) bassNotes.push_back({b + i * 2, 1.6, c.root + pattern[i]});
+    }
+    const bool arpeggio = section != Section::Intro && !(section == Section::Outro && bar >= 58);
+    for (int i = 0; arpeggio && i < 16; ++i) {
+      const int octave = section == Section::B ? 12 : ((i / 4) % 2 ? 12 : 0);
+      const int tone = c.tones[static_cast<size_t>((i % 4 == 3) ? 1 : i % 3)] + octave;
+      arpNotes.push_back({b + i, 0.9, tone});
     }
     for (int t : c.tones) padNotes.push_back({b, 16, t - 12});
   }
-  // The tune: a four-bar phrase and its answer.
+  // The main tune: a four-bar phrase and its answer, and the bridge's line.
   const std::vector<Note> phraseA = {
       {0, 2, 76},  {2, 1, 74},  {3, 3, 76},  {6, 2, 72},  {8, 2, 69},  {10, 2, 72}, {12, 4, 74},
       {16, 2, 72}, {18, 2, 74}, {20, 2, 76}, {22, 2, 77}, {24, 4, 76}, {28, 4, 72}, {32, 2, 79},
@@ -194,6 +231,15 @@ StereoTrack runMusic() {
   const std::vector<Note> bridgeTune = {
       {0, 4, 77},  {4, 4, 81},  {8, 6, 86},  {14, 2, 84}, {16, 4, 83}, {20, 4, 80}, {24, 8, 76},
       {32, 4, 76}, {36, 4, 81}, {40, 4, 84}, {44, 4, 81}, {48, 4, 80}, {52, 4, 83}, {56, 8, 88}};
+  // The second tune, broader, and its answer.
+  const std::vector<Note> phraseC = {
+      {0, 4, 74},  {4, 2, 77},  {6, 2, 76},  {8, 4, 74},  {12, 4, 69}, {16, 4, 70}, {20, 2, 74},
+      {22, 2, 77}, {24, 6, 74}, {30, 2, 72}, {32, 4, 72}, {36, 2, 77}, {38, 2, 81}, {40, 4, 79},
+      {44, 4, 77}, {48, 2, 76}, {50, 2, 74}, {52, 4, 72}, {56, 8, 79}};
+  const std::vector<Note> phraseD = {
+      {0, 2, 81},  {2, 2, 79},  {4, 4, 77},  {8, 4, 74},  {12, 4, 77}, {16, 6, 74},
+      {22, 2, 72}, {24, 4, 70}, {28, 4, 74}, {32, 2, 72}, {34, 2, 74}, {36, 2, 77},
+      {38, 2, 81}, {40, 8, 84}, {48, 4, 83}, {52, 4, 79}, {56, 8, 76}};
   auto place = [&](const std::vector<Note>& phrase, int bar) {
     for (Note n : phrase) {
       n.step += bar * 16;
@@ -204,26 +250,46 @@ StereoTrack runMusic() {
   place(phraseB, 8);
   place(bridgeTune, 12);
   place(phraseA, 16);
+  place(phraseC, 20);
+  place(phraseD, 24);
+  place(phraseC, 28);
+  place(phraseD, 32);
+  place(phraseA, 40);
+  place(phraseB, 44);
+  place(bridgeTune, 48);
+  place(phraseB, 52);
 
   playNotes(mix, bassNotes, sixteenth, 0.32f, 0.0f, bass, 0.05);
   playNotes(mix, arpNotes, sixteenth, 0.10f, -0.45f, pluck, 0.2);
   playNotes(mix, padNotes, sixteenth, 0.06f, 0.25f, pad, 0.6);
   playNotes(mix, leadNotes, sixteenth, 0.16f, 0.1f, lead, 0.15);
-  // Drums: four-on-the-floor kick, backbeat snare, offbeat hats.
+  // Drums: four on the floor with a backbeat and offbeat hats; half time in
+  // the second tune; a snare roll into the return; only kick and hats in
+  // the intro and the last bars of the outro.
   for (int bar = 0; bar < bars; ++bar) {
     const double b = bar * 16.0;
+    const Section section = sectionAt(bar);
+    const bool sparse = section == Section::Intro || (section == Section::Outro && bar >= 58);
     for (int beat = 0; beat < 4; ++beat) {
-      mix.voice(samplesFor((b + beat * 4) * sixteenth), 0.35, 0.55f, 0.0f, kick());
-      if (beat % 2 == 1 && bar >= 2)
-        mix.voice(samplesFor((b + beat * 4) * sixteenth), 0.25, 0.30f, 0.05f,
+      const double at = b + beat * 4;
+      const bool halfTime = section == Section::B;
+      if (!halfTime || beat % 2 == 0)
+        mix.voice(samplesFor(at * sixteenth), 0.35, 0.55f, 0.0f, kick());
+      const bool backbeat = halfTime ? beat == 2 : beat % 2 == 1;
+      if (backbeat && !sparse && bar >= 2)
+        mix.voice(samplesFor(at * sixteenth), 0.25, 0.30f, 0.05f,
                   snare(0x5ae + static_cast<uint64_t>(bar * 4 + beat)));
-      mix.voice(samplesFor((b + beat * 4 + 2) * sixteenth), 0.12, 0.10f, 0.35f,
+      mix.voice(samplesFor((at + 2) * sixteenth), 0.12, 0.10f, 0.35f,
                 hat(0x4a7 + static_cast<uint64_t>(bar * 8 + beat), 0.03));
     }
-    if (bar >= 4)
+    if (!sparse)
       for (int i = 1; i < 16; i += 2)
         mix.voice(samplesFor((b + i) * sixteenth), 0.05, 0.05f, 0.4f,
                   hat(0x9f1 + static_cast<uint64_t>(bar * 16 + i), 0.012));
+    if (bar == 39)  // the roll into the return of the main tune
+      for (int i = 8; i < 16; ++i)
+        mix.voice(samplesFor((b + i) * sixteenth), 0.15, 0.12f + 0.02f * (i - 8), -0.05f,
+                  snare(0x7011 + static_cast<uint64_t>(i)));
   }
   return mix.finish(0.89f);
 }
@@ -231,38 +297,64 @@ StereoTrack runMusic() {
 StereoTrack menuMusic() {
   const double bpm = 90;
   const double sixteenth = 60.0 / bpm / 4;
-  const int bars = 12;
+  // Thirty-six bars: the calm first tune (A), a second tune over minor
+  // chords (B), and the first tune again, its arpeggio thinning out into
+  // the bare opening bars.
+  const int bars = 36;
   LoopMix mix(samplesFor(bars * 16 * sixteenth));
-  // F major: Fmaj7 Dm7 Bbmaj7 C.
+  auto inB = [](int bar) { return bar >= 16 && bar < 28; };
+  // F major: Fmaj7 Dm7 Bbmaj7 C; the second tune: Gm7 C7 Am7 Dm7.
   const std::vector<Chord> cycle = {{41, {57, 60, 64, 65}},
                                     {38, {57, 60, 62, 65}},
                                     {46, {57, 58, 62, 65}},
                                     {48, {55, 60, 64, 67}}};
+  const std::vector<Chord> second = {{43, {55, 58, 62, 65}},
+                                     {48, {55, 58, 60, 64}},
+                                     {45, {57, 60, 64, 67}},
+                                     {38, {57, 60, 62, 65}}};
   std::vector<Note> bassNotes, padNotes, keyNotes, arpNotes, bellNotes;
   for (int bar = 0; bar < bars; ++bar) {
-    const Chord& c = cycle[static_cast<size_t>(bar % 4)];
+    const Chord& c = (inB(bar) ? second : cycle)[static_cast<size_t>(bar % 4)];
     const double b = bar * 16.0;
     bassNotes.push_back({b, 6, c.root});
     bassNotes.push_back({b + 6, 2, c.root + 7});
     bassNotes.push_back({b + 8, 8, c.root});
     for (int t : c.tones) padNotes.push_back({b, 16, t});
-    // Keys on beats 1 and 3, the arpeggio drifting above.
+    // Keys on beats 1 and 3 (and on every beat in the second tune), the
+    // arpeggio drifting above.
     keyNotes.push_back({b, 7, c.tones[0] + 12});
     keyNotes.push_back({b, 7, c.tones[2] + 12});
     keyNotes.push_back({b + 8, 7, c.tones[1] + 12});
     keyNotes.push_back({b + 8, 7, c.tones[3] + 12});
-    if (bar >= 2)
+    if (inB(bar)) {
+      keyNotes.push_back({b + 4, 3, c.tones[1] + 12});
+      keyNotes.push_back({b + 12, 3, c.tones[2] + 12});
+    }
+    if (bar >= 2 && bar < 34)
       for (int i = 0; i < 8; ++i)
         arpNotes.push_back({b + i * 2, 1.8, c.tones[static_cast<size_t>((i * 3) % 4)] + 24});
   }
   const std::vector<Note> melody = {{0, 6, 81},  {6, 2, 79},  {8, 8, 77},  {16, 4, 76},
                                     {20, 4, 77}, {24, 8, 74}, {32, 6, 74}, {38, 2, 76},
                                     {40, 8, 77}, {48, 4, 79}, {52, 4, 76}, {56, 8, 72}};
-  for (int rep : {4, 8})
-    for (Note n : melody) {
-      n.step += rep * 16;
+  const std::vector<Note> melodyB = {{0, 6, 82},  {6, 2, 81},  {8, 8, 79},  {16, 4, 76},
+                                     {20, 4, 79}, {24, 8, 84}, {32, 6, 84}, {38, 2, 81},
+                                     {40, 8, 79}, {48, 4, 77}, {52, 4, 76}, {56, 8, 74}};
+  const std::vector<Note> melodyB2 = {{0, 4, 79},  {4, 4, 82},  {8, 8, 86},  {16, 6, 84},
+                                      {22, 2, 82}, {24, 8, 79}, {32, 4, 81}, {36, 4, 84},
+                                      {40, 8, 88}, {48, 6, 86}, {54, 2, 84}, {56, 8, 81}};
+  auto place = [&](const std::vector<Note>& phrase, int bar) {
+    for (Note n : phrase) {
+      n.step += bar * 16;
       bellNotes.push_back(n);
     }
+  };
+  place(melody, 4);
+  place(melody, 8);
+  place(melodyB, 16);
+  place(melodyB2, 20);
+  place(melodyB, 24);
+  place(melody, 28);
   playNotes(mix, bassNotes, sixteenth, 0.28f, 0.0f, bass, 0.1);
   playNotes(mix, padNotes, sixteenth, 0.07f, 0.0f, pad, 0.8);
   playNotes(mix, keyNotes, sixteenth, 0.16f, -0.2f, keys, 0.4);
@@ -272,6 +364,7 @@ StereoTrack menuMusic() {
     const double b = bar * 16.0;
     mix.voice(samplesFor(b * sixteenth), 0.35, 0.35f, 0.0f, kick());
     mix.voice(samplesFor((b + 8) * sixteenth), 0.35, 0.25f, 0.0f, kick());
+    if (inB(bar)) mix.voice(samplesFor((b + 12) * sixteenth), 0.35, 0.18f, 0.0f, kick());
     for (int i = 2; i < 16; i += 4)
       mix.voice(samplesFor((b + i) * sixteenth), 0.08, 0.05f, 0.3f,
                 hat(0x77 + static_cast<uint64_t>(bar * 4 + i), 0.025));

@@ -12,7 +12,7 @@ struct StereoTrack {
   double seconds() const { return static_cast<double>(left.size()) / kSampleRate; }
 };
 
-StereoTrack runMusic();   // "background.mp3": upbeat, 150 BPM, 20 bars (32 s)
-StereoTrack menuMusic();  // "background_mainmenu.mp3": calm, 90 BPM, 12 bars (32 s)
+StereoTrack runMusic();   // "background.mp3": upbeat, 150 BPM, 60 bars (96 s)
+StereoTrack menuMusic();  // "background_mainmenu.mp3": calm, 90 BPM, 36 bars (96 s)
 
 }  // namespace assetgen
