@@ -240,7 +240,9 @@ void LoadingLayer::writeDefaultBestScores() {
       {"BestScore5", 100, "BestScoreName5", "EEE"},
   };
   for (const auto& entry : kDefaults) {
-    settings->setIntegerForKey(entry.scoreKey, entry.score);
+    // Raised, not set: a best that reads as missing because it is out of
+    // range is still the player's, and a default never lowers it.
+    settings->raiseIntegerForKey(entry.scoreKey, entry.score);
     settings->setStringForKey(entry.nameKey, entry.name);
   }
   settings->flush();

@@ -1128,7 +1128,7 @@ void GameLayer::refreshScoreDisplay() {
   }
   if (bestScore < score) {
     bestScore = score;
-    engine::Settings::getInstance()->setIntegerForKey(kBestScoreKey, bestScore);
+    engine::Settings::getInstance()->raiseIntegerForKey(kBestScoreKey, bestScore);
     formatScore(bestScore, bestText);
     bestLabel->setString(bestText);
     finalBestLabel->setString(bestText);
