@@ -132,11 +132,11 @@ void Settings::Impl::failedToOpen(const StoreResult& result) {
   const std::string path = storePath();
   retryOpen = result.fault == StoreFault::BUSY || result.fault == StoreFault::FULL;
   if (result.fault == StoreFault::BUSY) {
-    sayOnce("open-busy", LogPriority::WARN,
+    sayOnce("busy", LogPriority::WARN,
             "store " + path + " is locked by another program (" + result.why +
                 "): this session's settings are kept in memory and written when it is free");
   } else if (result.fault == StoreFault::FULL) {
-    sayOnce("open-full", LogPriority::ERROR,
+    sayOnce("full", LogPriority::ERROR,
             "store " + path + " cannot be opened, the disk is full (" + result.why +
                 "): this session's settings are kept in memory and written when there is room");
   } else {
@@ -153,12 +153,12 @@ void Settings::Impl::failedToWrite(const StoreResult& result) {
     case StoreFault::BUSY:
       waitingForLock = true;
       file->setBusyWait(0);
-      sayOnce("write-busy", LogPriority::WARN,
+      sayOnce("busy", LogPriority::WARN,
               "store " + path + " is busy (" + result.why +
                   "): settings are kept in memory and written when it is free");
       break;
     case StoreFault::FULL:
-      sayOnce("write-full", LogPriority::ERROR,
+      sayOnce("full", LogPriority::ERROR,
               "store " + path + " cannot be written, the disk is full (" + result.why +
                   "): settings are kept in memory and written when there is room");
       break;
@@ -169,7 +169,7 @@ void Settings::Impl::failedToWrite(const StoreResult& result) {
                   "): this session's settings are kept in memory only; nothing will be kept");
       break;
     default:
-      sayOnce("write-failed", LogPriority::ERROR,
+      sayOnce("failed", LogPriority::ERROR,
               "writing to store " + path + " failed (" + result.why +
                   "): settings are kept in memory and tried again at the next write");
       break;
@@ -242,11 +242,10 @@ void Settings::Impl::flush() {
   if (!file || !file->writable()) return;
   file->setBusyWait(kQuietWait);
   if (!pending.empty()) writePending();
+  // A checkpoint that meets another copy of the game reading is left for
+  // later: what was written is safe in the log, and the next launch folds it.
   const StoreResult result = file->flush();
-  if (!result.ok()) {
-    sayOnce("flush", LogPriority::ERROR,
-            "store " + storePath() + ": " + result.why + " (what was written is kept in its log)");
-  }
+  if (!result.ok() && result.fault != StoreFault::BUSY) failedToWrite(result);
   file->setBusyWait(waitingForLock ? 0 : kPlayWait);
 }
 

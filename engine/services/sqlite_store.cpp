@@ -332,9 +332,19 @@ bool SqliteStore::setAsideWhatIsNotAFile(StoreResult& result) {
     const std::string path = path_ + suffix;
     const std::string what = whatIsNotAFile(path);
     if (what.empty()) continue;
-    const std::string aside = path_ + ".not-a-file-" + timestamp();
-    const bool whole = suffix[0] == '\0';
+    // rename() replaces what is in its way: the new name is one not taken.
     std::error_code ec;
+    std::string aside = path_ + ".not-a-file-" + timestamp();
+    auto taken = [&ec](const std::string& name) {
+      for (const char* end : {"", "-wal", "-shm"}) {
+        if (fs::exists(fs::symlink_status(name + end, ec))) return true;
+      }
+      return false;
+    };
+    for (int n = 2; taken(aside); ++n) {
+      aside = path_ + ".not-a-file-" + timestamp() + "-" + std::to_string(n);
+    }
+    const bool whole = suffix[0] == '\0';
     for (const char* moved : {"", "-wal", "-shm"}) {
       if (!whole && std::string(moved) != suffix) continue;
       if (!fs::exists(fs::symlink_status(path_ + moved, ec))) continue;
@@ -346,9 +356,11 @@ bool SqliteStore::setAsideWhatIsNotAFile(StoreResult& result) {
         return false;
       }
     }
-    logMessage(LogPriority::WARN, kLogTag,
-               path + " is " + what + ", not a store: it was left as it is, renamed to " + aside +
-                   std::string(suffix) + ", and a fresh store takes its place");
+    logMessage(
+        LogPriority::WARN, kLogTag,
+        path + " is " + what + ", not a store file: it was left as it is, renamed to " + aside +
+            suffix +
+            (whole ? ", and a fresh store takes its place" : ", and the store opens without it"));
   }
   return true;
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -374,6 +376,145 @@ TEST_F(BadSettingsTest, DamagedStoresAreSetAsideWithAMessageKeepingWhatCanBeRead
     EXPECT_EQ(s->getIntegerForKey("BestScore3"), 2000);
     EXPECT_LE(messages_.size(), 1u);
     s->close();
+  }
+}
+
+// Runs `sql` on the store at `store` as a hand edit would.
+void editStore(const std::string& store, const std::string& sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(store.c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sql;
+  sqlite3_close(db);
+}
+
+// What sits at the store's paths, or a value a hand edit left in it, that
+// cannot be used as it is: each is said once, the game plays on, and what
+// the player stored stays, the odd thing included (renamed, never opened
+// nor removed).
+TEST_F(BadSettingsTest, OddStoresAndStoredValuesAreSaidOnceAndKept) {
+  struct Row {
+    const char* what;
+    bool stored;  // the folder holds a store of kStored first
+    std::function<void(const std::string& store)> prepare;
+    std::vector<std::string> message;  // fragments of the one message
+    int bestRead;                      // BestScore1 as the game reads it
+    std::string bestKept;  // BestScore1 as text in the store after the game raised it to 100
+    mode_t aside;          // the type of what was renamed ".not-a-file-", or 0 for none
+  };
+  const Row rows[] = {
+      {"a store that is a named pipe",
+       false,
+       [](const std::string& store) { ASSERT_EQ(mkfifo(store.c_str(), 0600), 0); },
+       {"settings.sqlite is a named pipe, not a store file", "renamed to",
+        "a fresh store takes its place"},
+       0,
+       "100",
+       S_IFIFO},
+      {"a store that is a folder",
+       false,
+       [](const std::string& store) {
+         fs::create_directories(store);
+         writeBytes(store + "/notes", "the player's");
+       },
+       {"settings.sqlite is a directory, not a store file"},
+       0,
+       "100",
+       S_IFDIR},
+      {"a store that is a link to nothing",
+       false,
+       [](const std::string& store) { fs::create_symlink(store + ".gone", store); },
+       {"settings.sqlite is a link to nothing"},
+       0,
+       "100",
+       S_IFLNK},
+      {"a log that is a named pipe beside a good store",
+       true,
+       [](const std::string& store) { ASSERT_EQ(mkfifo((store + "-wal").c_str(), 0600), 0); },
+       {"settings.sqlite-wal is a named pipe", "the store opens without it"},
+       1200,
+       "1200",
+       S_IFIFO},
+      {"a best above the range of an int",
+       true,
+       [](const std::string& store) {
+         editStore(store, "UPDATE kv SET value=4294967396 WHERE key='BestScore1'");
+       },
+       {"BestScore1 in store", "holds 4294967396, out of range for an int",
+        "reads as missing and is left as it is"},
+       0,
+       "4294967396",
+       0},
+      {"a best of 1e30",
+       true,
+       [](const std::string& store) {
+         editStore(store, "UPDATE kv SET value=1e30 WHERE key='BestScore1'");
+       },
+       {"BestScore1 in store", "holds 1e+30, out of range for an int"},
+       0,
+       "1e+30",
+       0},
+      {"a best of text too long for an int",
+       true,
+       [](const std::string& store) {
+         editStore(store, "UPDATE kv SET value='99999999999' WHERE key='BestScore1'");
+       },
+       {"holds '99999999999', out of range for an int"},
+       0,
+       "99999999999",
+       0},
+      {"a best below the range of an int, which a best beats",
+       true,
+       [](const std::string& store) {
+         editStore(store, "UPDATE kv SET value=-1e30 WHERE key='BestScore1'");
+       },
+       {"holds -1e+30, out of range for an int"},
+       0,
+       "100",
+       0},
+  };
+  int index = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const std::string dir = root_ + "/odd" + std::to_string(index++);
+    Settings* s = settings();
+    s->setDataDirectory(dir);
+    const std::string store = s->getStorePath();
+    fs::create_directories(dir);
+    if (row.stored) storeKeys(kStored);
+    s->close();
+    row.prepare(store);
+    messages_.clear();
+
+    s->setDataDirectory(dir);
+    EXPECT_EQ(s->getIntegerForKey("BestScore1"), row.bestRead);
+    EXPECT_EQ(s->getIntegerForKey("BestScore1", -7), row.bestRead == 0 ? -7 : row.bestRead);
+    EXPECT_EQ(s->getIntegerForKey("BestScore2"), row.stored ? 800 : 0);
+    s->raiseIntegerForKey("BestScore1", 100);  // the game's first points
+    ASSERT_EQ(messages_.size(), 1u);
+    for (const std::string& fragment : row.message) {
+      EXPECT_NE(messages_[0].find(fragment), std::string::npos) << messages_[0];
+    }
+    s->close();
+    s->setDataDirectory(dir);
+    EXPECT_EQ(s->getStringForKey("BestScore1"), row.bestKept);
+    s->close();
+
+    mode_t asideType = 0;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+      struct stat info {};
+      if (entry.path().filename().string().starts_with("settings.sqlite.not-a-file-") &&
+          lstat(entry.path().c_str(), &info) == 0) {
+        asideType = info.st_mode & S_IFMT;
+      }
+    }
+    EXPECT_EQ(asideType, row.aside);
+    if (row.aside == S_IFDIR) {
+      bool notesKept = false;
+      for (const auto& entry : fs::directory_iterator(dir)) {
+        notesKept = notesKept || readText(entry.path() / "notes") == "the player's";
+      }
+      EXPECT_TRUE(notesKept);
+    }
   }
 }
 
