@@ -282,11 +282,13 @@ int SqliteStore::prepareStatements(std::string& why) {
   // the same statement, so two copies of the game writing their own best
   // scores at once leave the higher one. The stored value is compared as
   // the number it reads as; nothing stored counts as lower than anything.
+  const char* raise =
+      "INSERT INTO kv(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET "
+      "value=excluded.value WHERE kv.value IS NULL OR CAST(kv.value AS REAL) < excluded.value";
   const char* statements[] = {
       "SELECT value FROM kv WHERE key=?1",
       "INSERT OR REPLACE INTO kv(key, value) VALUES(?1, ?2)",
-      "INSERT INTO kv(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET "
-      "value=excluded.value WHERE kv.value IS NULL OR CAST(kv.value AS REAL) < excluded.value",
+      raise,
   };
   sqlite3_stmt** targets[] = {&select_, &upsert_, &raise_};
   for (size_t i = 0; i < 3; ++i) {
