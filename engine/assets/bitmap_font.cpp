@@ -254,7 +254,7 @@ Ptr<BitmapFont> BitmapFont::load(const std::string& fntFile, std::string* error)
   const FileUtils* files = FileUtils::getInstance();
   const std::string path = files->fullPathForFilename(fntFile);
   if (path.empty()) {
-    setError(error, fntFile + ": font not found");
+    setError(error, fntFile + ": font " + files->notFound(fntFile));
     return nullptr;
   }
   auto& cache = fontCache();
@@ -277,9 +277,10 @@ bool BitmapFont::loadPage(const std::string& fntPath, std::string* error) {
   // The page sits next to the .fnt, whatever the search paths say.
   const std::string pagePath = FileUtils::directoryOf(fntPath) + pageFile_;
   TextureCache* textures = Director::getInstance()->getTextureCache();
-  texture_ = textures ? textures->addImage(pagePath) : nullptr;
+  std::string why = "no texture cache";
+  texture_ = textures ? textures->addImage(pagePath, &why) : nullptr;
   if (!texture_) {
-    setError(error, fntPath + ": page image " + pagePath + " cannot be loaded");
+    setError(error, fntPath + ": page image " + pagePath + " cannot be loaded (" + why + ")");
     return false;
   }
   // Glyphs were checked against the declared page size; the real image must

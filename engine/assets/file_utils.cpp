@@ -1,5 +1,7 @@
 #include "engine/assets/file_utils.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -33,7 +35,7 @@ bool readPlist(const FileUtils& files, const std::string& filename, Value::Type 
                std::string* error) {
   const std::string path = files.fullPathForFilename(filename);
   if (path.empty()) {
-    setError(error, filename + ": property list not found");
+    setError(error, filename + ": property list " + files.notFound(filename));
     return false;
   }
   // Refuse an oversized file before reading it into memory.
@@ -107,6 +109,37 @@ std::string FileUtils::findAlongSearchPaths(const std::string& filename) const {
   return "";
 }
 
+std::string FileUtils::notFound(const std::string& filename) const {
+  if (filename.empty()) return "not found (no name given)";
+  std::vector<std::string> candidates;
+  if (filename.front() == '/') {
+    candidates.push_back(filename);
+  } else {
+    // The look-up's own order (see findAlongSearchPaths).
+    static const std::vector<std::string> kWorkingDirectory{""};
+    for (const std::string& root : searchPaths_.empty() ? kWorkingDirectory : searchPaths_) {
+      for (const std::string& folder : resolutionOrder_) {
+        candidates.push_back(joinPath(joinPath(root, folder), filename));
+      }
+      candidates.push_back(joinPath(root, filename));
+    }
+  }
+  for (const std::string& candidate : candidates) {
+    struct stat info {};
+    if (stat(candidate.c_str(), &info) == 0) {
+      if (S_ISREG(info.st_mode)) continue;  // appeared since the look-up
+      const char* kind = S_ISDIR(info.st_mode)                            ? "a directory"
+                         : S_ISFIFO(info.st_mode)                         ? "a named pipe"
+                         : S_ISSOCK(info.st_mode)                         ? "a socket"
+                         : S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode) ? "a device"
+                                                                          : "of another kind";
+      return "is not a file: " + candidate + " is " + kind;
+    }
+    if (errno != ENOENT) return "cannot be reached: " + candidate + ": " + std::strerror(errno);
+  }
+  return "not found";
+}
+
 bool FileUtils::isFileExist(const std::string& filename) const {
   return !fullPathForFilename(filename).empty();
 }
@@ -114,7 +147,7 @@ bool FileUtils::isFileExist(const std::string& filename) const {
 bool FileUtils::readFile(const std::string& path, std::string& out, std::string* error) const {
   const std::string full = fullPathForFilename(path);
   if (full.empty()) {
-    setError(error, path + ": file not found");
+    setError(error, path + ": file " + notFound(path));
     return false;
   }
   std::ifstream in(full, std::ios::binary);

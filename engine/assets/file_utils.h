@@ -26,6 +26,13 @@ class FileUtils {
   // until the search order changes.
   std::string fullPathForFilename(const std::string& filename) const;
   bool isFileExist(const std::string& filename) const;
+  // Why fullPathForFilename() finds no file by this name, to follow what
+  // was asked for in a message: "not found" when no place along the search
+  // order holds anything by that name; else what the first place that does
+  // holds: "is not a file: <path> is a directory" (a named pipe, a socket,
+  // a device), or "cannot be reached: <path>: <the system's reason>" (a
+  // link loop, a folder on the way that cannot be searched or is a file).
+  std::string notFound(const std::string& filename) const;
 
   // Whole file contents; false (and an error message) when unreadable.
   bool readFile(const std::string& path, std::string& out, std::string* error = nullptr) const;

@@ -226,7 +226,11 @@ std::string findSheetTexture(const std::string& plistPath, const ValueMap& sheet
   const FileUtils* files = FileUtils::getInstance();
   std::string path = files->fullPathForFilename(FileUtils::directoryOf(plistPath) + name);
   if (path.empty()) path = files->fullPathForFilename(name);
-  if (path.empty()) error = plistPath + ": texture '" + name + "' not found";
+  if (path.empty()) {
+    std::string why = files->notFound(FileUtils::directoryOf(plistPath) + name);
+    if (why == "not found") why = files->notFound(name);
+    error = plistPath + ": texture '" + name + "' " + why;
+  }
   return path;
 }
 
@@ -250,7 +254,7 @@ bool SpriteFrameCache::loadSheet(const std::string& plistFile, std::string& erro
   const FileUtils* files = FileUtils::getInstance();
   const std::string plistPath = files->fullPathForFilename(plistFile);
   if (plistPath.empty()) {
-    error = plistFile + ": sprite sheet not found";
+    error = plistFile + ": sprite sheet " + files->notFound(plistFile);
     return false;
   }
   const ValueMap sheet = files->getValueMapFromFile(plistPath, &error);
@@ -272,9 +276,10 @@ bool SpriteFrameCache::loadSheet(const std::string& plistFile, std::string& erro
   const std::string texturePath = findSheetTexture(plistPath, sheet, error);
   if (texturePath.empty()) return false;
   TextureCache* textures = Director::getInstance()->getTextureCache();
-  Texture2D* texture = textures ? textures->addImage(texturePath) : nullptr;
+  std::string why = "no texture cache";
+  Texture2D* texture = textures ? textures->addImage(texturePath, &why) : nullptr;
   if (!texture) {
-    error = plistPath + ": texture " + texturePath + " cannot be loaded";
+    error = plistPath + ": texture " + texturePath + " cannot be loaded (" + why + ")";
     return false;
   }
   if (!parser.checkInside(parsed, *texture)) {

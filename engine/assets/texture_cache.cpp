@@ -1,22 +1,38 @@
 #include "engine/assets/texture_cache.h"
 
 #include "engine/assets/file_utils.h"
+#include "engine/assets/image_header.h"
 #include "engine/assets/texture2d.h"
 #include "engine/backend/backend.h"
 #include "engine/runtime/director.h"
+#include "engine/runtime/log.h"
 
 namespace engine {
 
-Texture2D* TextureCache::addImage(const std::string& filename) {
-  const std::string path = FileUtils::getInstance()->fullPathForFilename(filename);
-  if (path.empty()) return nullptr;
+Texture2D* TextureCache::addImage(const std::string& filename, std::string* error) {
+  auto refuse = [&](const std::string& why) -> Texture2D* {
+    if (error) {
+      *error = why;
+    } else {
+      logMessage(LogPriority::WARN, "assets", why);
+    }
+    return nullptr;
+  };
+  const FileUtils* files = FileUtils::getInstance();
+  const std::string path = files->fullPathForFilename(filename);
+  if (path.empty()) return refuse(filename + ": image " + files->notFound(filename));
   if (auto it = textures_.find(path); it != textures_.end()) return it->second.get();
   Backend* backend = Director::getInstance()->getBackend();
-  if (!backend) return nullptr;
+  if (!backend) return refuse(path + ": no backend to load the image with");
+  ImageHeader header;
+  std::string why;
+  if (!ImageHeader::read(path, header, why)) return refuse(why);
   uint32_t id = 0;
   int width = 0;
   int height = 0;
-  if (!backend->loadTexture(path, id, width, height) || width <= 0 || height <= 0) return nullptr;
+  if (!backend->loadTexture(path, id, width, height) || width <= 0 || height <= 0) {
+    return refuse(path + ": image cannot be decoded");
+  }
   Ptr<Texture2D> texture = Texture2D::create(id, width, height, path);
   textures_.emplace(path, texture);
   return texture.get();

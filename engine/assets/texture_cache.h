@@ -20,7 +20,10 @@ class TextureCache {
 
   // A name is looked up along the search paths. Null when the file is
   // missing or cannot be decoded (callers that need it make that fatal).
-  Texture2D* addImage(const std::string& filename);
+  // The image's header is read and checked first (ImageHeader), so a file
+  // that is not a PNG or claims a size beyond the limits is refused before
+  // anything is decoded; why goes to `error` when given, else to the log.
+  Texture2D* addImage(const std::string& filename, std::string* error = nullptr);
   Texture2D* getTextureForKey(const std::string& filename) const;  // may be null
   void removeAllTextures();
   // Drops every image that only the cache still holds (no sprite, frame, font

@@ -77,7 +77,9 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
   FileUtils* files = FileUtils::getInstance();
   const std::string fullPath = files->fullPathForFilename(plistFile);
   if (fullPath.empty()) {
-    ENGINE_FATAL("particle file not found: " + plistFile);
+    const std::string why = files->notFound(plistFile);
+    ENGINE_FATAL(why == "not found" ? "particle file not found: " + plistFile
+                                    : "particle file " + plistFile + " " + why);
     return false;
   }
   std::string error;
@@ -143,12 +145,17 @@ bool ParticleSystem::loadTexture(const ValueMap& map, const std::string& fullPat
   std::string path = FileUtils::directoryOf(fullPath) + name;
   if (files->fullPathForFilename(path).empty()) path = name;
   if (files->fullPathForFilename(path).empty()) {
-    ENGINE_FATAL("particle texture not found: " + name + " (named by " + plistFile + ")");
+    const std::string why = files->notFound(name);
+    ENGINE_FATAL("particle texture " +
+                 (why == "not found" ? "not found: " + name : name + " " + why) + " (named by " +
+                 plistFile + ")");
     return false;
   }
-  texture_ = Director::getInstance()->getTextureCache()->addImage(path);
+  std::string error;
+  texture_ = Director::getInstance()->getTextureCache()->addImage(path, &error);
   if (!texture_) {
-    ENGINE_FATAL("particle texture cannot be read: " + name + " (named by " + plistFile + ")");
+    ENGINE_FATAL("particle texture cannot be read: " + name + " (named by " + plistFile +
+                 "): " + error);
     return false;
   }
   return true;

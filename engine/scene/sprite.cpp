@@ -22,12 +22,16 @@ float contentScale() {
 
 // The image of a file the game asked for; fatal (null) when it is missing.
 Texture2D* loadImage(const std::string& filename) {
-  if (FileUtils::getInstance()->fullPathForFilename(filename).empty()) {
-    ENGINE_FATAL("image file not found: " + filename);
+  const FileUtils* files = FileUtils::getInstance();
+  if (files->fullPathForFilename(filename).empty()) {
+    const std::string why = files->notFound(filename);
+    ENGINE_FATAL(why == "not found" ? "image file not found: " + filename
+                                    : "image file " + filename + " " + why);
     return nullptr;
   }
-  Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(filename);
-  if (!texture) ENGINE_FATAL("image file cannot be read: " + filename);
+  std::string error;
+  Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(filename, &error);
+  if (!texture) ENGINE_FATAL("image file cannot be read: " + error);
   return texture;
 }
 

@@ -9,9 +9,10 @@
 namespace engine {
 
 Ptr<SpriteBatchNode> SpriteBatchNode::create(const std::string& imageFile, size_t capacity) {
-  Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(imageFile);
+  std::string error;
+  Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(imageFile, &error);
   if (!texture) {
-    ENGINE_FATAL("batch node image not found: " + imageFile);
+    ENGINE_FATAL("batch node image cannot be loaded: " + error);
     return nullptr;
   }
   return createWithTexture(texture, capacity);

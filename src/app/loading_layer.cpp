@@ -22,6 +22,17 @@
 #include "engine/services/settings.h"
 #include "tv/tv_layer.h"
 
+namespace {
+
+// A sound is preloaded by its full path; one that is not found is preloaded
+// by its name, so that the audio engine's message about it names it.
+std::string preloadPath(const engine::FileUtils& files, const char* name) {
+  std::string path = files.fullPathForFilename(name);
+  return path.empty() ? std::string(name) : path;
+}
+
+}  // namespace
+
 engine::Ptr<LoadingLayer> LoadingLayer::create() {
   engine::Ptr<LoadingLayer> layer(new LoadingLayer());
   if (!layer->init()) return nullptr;
@@ -156,11 +167,11 @@ void LoadingLayer::runStage(int32_t stageNumber) {
       break;
     case 14:
       engine::Audio::getInstance()->preloadBackgroundMusic(
-          engine::FileUtils::getInstance()->fullPathForFilename("background.mp3"));
+          preloadPath(*engine::FileUtils::getInstance(), "background.mp3"));
       break;
     case 15:
       engine::Audio::getInstance()->preloadBackgroundMusic(
-          engine::FileUtils::getInstance()->fullPathForFilename("background_mainmenu.mp3"));
+          preloadPath(*engine::FileUtils::getInstance(), "background_mainmenu.mp3"));
       break;
     case 16:
       preloadEffects({"Sounds/tvlayer.wav", "Sounds/falling.wav", "Sounds/hitBuilding.wav",
@@ -223,7 +234,7 @@ void LoadingLayer::buildSixFrameAnimation(const char* name, const char* prefix, 
 void LoadingLayer::preloadEffects(std::initializer_list<const char*> files) {
   engine::Audio* audio = engine::Audio::getInstance();
   engine::FileUtils* fileUtils = engine::FileUtils::getInstance();
-  for (const char* file : files) audio->preloadEffect(fileUtils->fullPathForFilename(file));
+  for (const char* file : files) audio->preloadEffect(preloadPath(*fileUtils, file));
 }
 
 void LoadingLayer::writeDefaultBestScores() {

@@ -123,7 +123,10 @@ std::vector<Balance::Level> Balance::read(const std::string& filename) {
   engine::FileUtils* files = engine::FileUtils::getInstance();
   const std::string path = files->fullPathForFilename(filename);
   if (path.empty()) {
-    ENGINE_FATAL("balance file \"" + filename + "\" was not found along the asset search paths");
+    const std::string why = files->notFound(filename);
+    ENGINE_FATAL(why == "not found" ? "balance file \"" + filename +
+                                          "\" was not found along the asset search paths"
+                                    : "balance file \"" + filename + "\" " + why);
     return {};
   }
   std::string error;

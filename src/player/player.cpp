@@ -84,7 +84,12 @@ Player::~Player() = default;
 engine::Ptr<Player> Player::create() {
   engine::SpriteFrame* frame =
       engine::SpriteFrameCache::getInstance()->getSpriteFrameByName("NormalCorre1.png");
-  if (!frame) return nullptr;
+  if (!frame) {
+    ENGINE_FATAL(
+        "sprite frame \"NormalCorre1.png\", the runner's first picture, is not in the "
+        "sprite-frame cache: sprite_sheet.plist lacks it or was not loaded");
+    return nullptr;
+  }
   engine::Ptr<Player> player(new Player());
   if (!player->initWithSpriteFrame(frame)) return nullptr;
   player->setSize();

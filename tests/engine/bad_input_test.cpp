@@ -1,5 +1,6 @@
 // Bad input, by table: damaged or missing engine-level inputs (sprite
-// sheets, frames, fonts, particle files, the settings store) each get a
+// sheets, frames, fonts, particle files, images whose header claims too
+// much, names that are no files, the settings store) each get a
 // clear message naming what is wrong, or a recovery that keeps what was
 // already stored. The game-level rows (the balance file, command-line
 // options) are in the game's tests.
@@ -94,11 +95,22 @@ TEST_F(BadInputTest, DamagedAssetsAreNamedInTheirMessage) {
   auto makeLabel = [] { return fatalOf([] { Label::createWithBMFont("font.fnt", "AV"); }); };
   auto makeParticles = [] { return fatalOf([] { ParticleSystem::create("particle.plist"); }); };
 
+  // A PNG that is only its header, claiming a size.
+  auto claimed = [](uint32_t width, uint32_t height) {
+    std::string png = "\x89PNG\r\n\x1a\n" + std::string("\0\0\0\x0dIHDR", 8);
+    for (uint32_t v : {width, height}) {
+      for (int shift = 24; shift >= 0; shift -= 8) png += static_cast<char>((v >> shift) & 0xff);
+    }
+    return png + std::string("\x08\x06\0\0\0", 5) + std::string(30, '\0');
+  };
+  // Puts something that is not a file where a name is looked for.
+  using Make = std::function<void(const fs::path& folder)>;
   struct Row {
     const char* what;
     std::map<std::string, std::string> files;  // written into the row's folder
     Read read;
     std::vector<std::string> message;  // fragments the message must hold
+    Make make = nullptr;               // run after the files are written
   };
   const Row rows[] = {
       {"a truncated sprite-sheet plist",
@@ -172,19 +184,58 @@ TEST_F(BadInputTest, DamagedAssetsAreNamedInTheirMessage) {
        makeParticles,
        {"particle texture not found: particle.png (named by particle.plist)"}},
       {"a missing particle plist", {}, makeParticles, {"particle file not found: particle.plist"}},
+      // A header's size is refused before the picture is decoded.
+      {"an image whose header claims 60000x60000 pixels",
+       {{"tv_oct.png.bytes", claimed(60000, 60000)}},
+       [] { return fatalOf([] { Sprite::create("tv_oct.png"); }); },
+       {"image file cannot be read:",
+        "tv_oct.png: PNG image of 60000x60000 pixels is larger than "
+        "16384 on a side; not decoded"}},
+      {"a sprite-sheet image above the pixel budget",
+       {{"sheet.plist", sheet}, {"sheet.png.bytes", claimed(16384, 16384)}},
+       loadSheet,
+       {"sheet.plist: texture", "sheet.png cannot be loaded",
+        "16384x16384 pixels is above the budget of 67108864 pixels"}},
+      {"a font page that is no PNG",
+       {{"font.fnt", font}, {"font.png.bytes", "GIF89a" + std::string(40, '\0')}},
+       makeLabel,
+       {"font.fnt: page image", "font.png: not a PNG image"}},
+      // Something by the name that is not a file.
+      {"an image that is a directory",
+       {},
+       [] { return fatalOf([] { Sprite::create("tv_oct.png"); }); },
+       {"image file tv_oct.png is not a file:", "tv_oct.png is a directory"},
+       [](const fs::path& folder) { fs::create_directory(folder / "tv_oct.png"); }},
+      {"a font that is a named pipe",
+       {},
+       makeLabel,
+       {"font.fnt: font is not a file:", "font.fnt is a named pipe"},
+       [](const fs::path& folder) { ASSERT_EQ(mkfifo((folder / "font.fnt").c_str(), 0644), 0); }},
+      {"a sprite sheet that is a link to itself",
+       {},
+       loadSheet,
+       {"sheet.plist: sprite sheet cannot be reached:", "Too many levels of symbolic links"},
+       [](const fs::path& folder) { fs::create_symlink("sheet.plist", folder / "sheet.plist"); }},
+      {"a particle file below a folder that is a file",
+       {{"effects", "not a folder"}},
+       [] { return fatalOf([] { ParticleSystem::create("effects/particle.plist"); }); },
+       {"particle file effects/particle.plist cannot be reached:", "Not a directory"}},
   };
   size_t index = 0;
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     const fs::path folder = rowFolder(index++);
     for (const auto& [name, content] : row.files) {
-      if (name.ends_with(".png")) {
+      if (name.ends_with(".bytes")) {
+        writeBytes(folder / name.substr(0, name.size() - 6), content);
+      } else if (name.ends_with(".png")) {
         writePng((folder.filename() / name).string(), name == "sheet.png" ? 16 : 32,
                  name == "sheet.png" ? 8 : 16);
       } else {
         writeBytes(folder / name, content);
       }
     }
+    if (row.make) row.make(folder);
     const std::string message = row.read();
     ASSERT_FALSE(message.empty()) << "no message";
     for (const std::string& fragment : row.message) {

@@ -1,38 +1,18 @@
 #include "engine/backend/headless/headless_backend.h"
 
-#include <fstream>
 #include <memory>
 
+#include "engine/assets/image_header.h"
 #include "engine/backend/headless/headless_audio.h"
 #include "engine/runtime/application.h"
 #include "engine/runtime/director.h"
 #include "engine/runtime/event_dispatcher.h"
+#include "engine/runtime/log.h"
 #include "engine/scene/draw_list.h"
 
 namespace engine {
 
 namespace {
-
-uint32_t readBigEndian32(const unsigned char* p) {
-  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
-}
-
-// The size of a PNG from its header chunk, without decoding the image: the
-// 8-byte signature, then IHDR (length, "IHDR", width, height, ...).
-bool readPngSize(const std::string& path, int& width, int& height) {
-  static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  unsigned char header[24];
-  std::ifstream file(path, std::ios::binary);
-  if (!file.read(reinterpret_cast<char*>(header), sizeof header)) return false;
-  if (!std::equal(kSignature, kSignature + 8, header)) return false;
-  if (!std::equal(header + 12, header + 16, "IHDR")) return false;
-  const uint32_t w = readBigEndian32(header + 16);
-  const uint32_t h = readBigEndian32(header + 20);
-  if (w == 0 || h == 0 || w > 0x7fffffff || h > 0x7fffffff) return false;
-  width = static_cast<int>(w);
-  height = static_cast<int>(h);
-  return true;
-}
 
 EventDispatcher& dispatcher() {
   return *Director::getInstance()->getEventDispatcher();
@@ -56,7 +36,16 @@ void HeadlessBackend::install() {
 
 bool HeadlessBackend::loadTexture(const std::string& fullPath, uint32_t& id, int& width,
                                   int& height) {
-  if (!readPngSize(fullPath, width, height)) return false;
+  // Only the header is read: the same checks as a real decoder's first
+  // step, without the pixels.
+  ImageHeader header;
+  std::string error;
+  if (!ImageHeader::read(fullPath, header, error)) {
+    logMessage(LogPriority::WARN, "headless", error);
+    return false;
+  }
+  width = static_cast<int>(header.width);
+  height = static_cast<int>(header.height);
   id = nextTextureId_++;
   return true;
 }

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 
 #include "engine/assets/file_utils.h"
 #include "engine/runtime/log.h"
@@ -78,7 +80,7 @@ SdlAudio::Sound* SdlAudio::find(const std::string& file, bool music) {
   if (auto it = names.find(file); it != names.end()) return it->second;
   const std::string fullPath = FileUtils::getInstance()->fullPathForFilename(file);
   if (fullPath.empty()) {
-    reportOnce(file, "not found");
+    reportOnce(file, FileUtils::getInstance()->notFound(file));
     names.emplace(file, &missing_);  // asked again, it is skipped at once
     return &missing_;
   }
@@ -91,6 +93,14 @@ SdlAudio::Sound* SdlAudio::load(const std::string& fullPath, bool music) {
   SoundTable& table = music ? tracks_ : effects_;
   if (auto it = table.find(fullPath); it != table.end()) return &it->second;
   Sound& sound = table[fullPath];
+  // Effects are decoded whole into memory: a size is refused before any of
+  // it is read.
+  std::error_code ec;
+  const auto bytes = std::filesystem::file_size(fullPath, ec);
+  if (!ec && bytes > kMaxSoundBytes) {
+    reportOnce(fullPath, "larger than " + std::to_string(kMaxSoundBytes) + " bytes");
+    return &sound;
+  }
   if (silent_) {
     // Nothing to decode with; a readable file counts as playable.
     SDL_RWops* file = SDL_RWFromFile(fullPath.c_str(), "rb");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -33,6 +34,9 @@ namespace engine {
 class SdlAudio : public Audio {
  public:
   static constexpr int kChannels = 32;
+  // The largest sound file loaded (16 MiB, 32 times the largest the asset
+  // generator writes); a larger one is reported and skipped.
+  static constexpr uintmax_t kMaxSoundBytes = 16 * 1024 * 1024;
 
   // openDevice false: silent from the start (offscreen runs, tests).
   explicit SdlAudio(bool openDevice = true);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/assets/image_header.h"
 #include "engine/backend/sdl/input_tap.h"
 #include "engine/backend/sdl/sdl_audio.h"
 #include "engine/backend/sdl/sdl_batch_renderer.h"
@@ -24,6 +25,33 @@ namespace {
 constexpr const char* kTag = "sdl";
 constexpr uint32_t kSubsystems =
     SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR;
+
+// Decodes a PNG file, its header checked on the same open file before the
+// decoder sees it (so the size checked is the size decoded); null with a
+// message naming the file.
+SDL_Surface* decodePng(const std::string& path) {
+  SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+  if (!file) {
+    logPrint(LogPriority::WARN, kTag, "cannot read image %s: %s", path.c_str(), SDL_GetError());
+    return nullptr;
+  }
+  unsigned char bytes[ImageHeader::kBytes];
+  const size_t got = SDL_RWread(file, bytes, 1, sizeof bytes);
+  ImageHeader header;
+  std::string error;
+  if (!ImageHeader::parse(bytes, got, path, header, error) ||
+      SDL_RWseek(file, 0, RW_SEEK_SET) != 0) {
+    SDL_RWclose(file);
+    logMessage(LogPriority::WARN, kTag, error.empty() ? path + ": cannot read image" : error);
+    return nullptr;
+  }
+  // Typed, so no other format's decoder is tried on it; closes the file.
+  SDL_Surface* surface = IMG_LoadTyped_RW(file, 1, "PNG");
+  if (!surface) {
+    logPrint(LogPriority::WARN, kTag, "cannot read image %s: %s", path.c_str(), IMG_GetError());
+  }
+  return surface;
+}
 
 }  // namespace
 
@@ -155,11 +183,8 @@ void SdlBackend::setWindowTitle(const std::string& title) {
 
 bool SdlBackend::loadTexture(const std::string& fullPath, uint32_t& id, int& width, int& height) {
   if (!open()) return false;
-  SDL_Surface* surface = IMG_Load(fullPath.c_str());
-  if (!surface) {
-    logPrint(LogPriority::WARN, kTag, "cannot read image %s: %s", fullPath.c_str(), IMG_GetError());
-    return false;
-  }
+  SDL_Surface* surface = decodePng(fullPath);
+  if (!surface) return false;
   SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
   width = surface->w;
   height = surface->h;
