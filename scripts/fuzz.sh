@@ -17,7 +17,7 @@ esac
 scripts/setup.sh
 
 build=build/fuzz
-targets=(plist sprite_sheet particle bmfont settings)
+targets=(plist sprite_sheet particle bmfont settings replay png_header)
 
 echo "fuzz: configuring $build with clang"
 cmake -S . -B "$build" \
