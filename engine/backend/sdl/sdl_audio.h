@@ -34,8 +34,9 @@ namespace engine {
 class SdlAudio : public Audio {
  public:
   static constexpr int kChannels = 32;
-  // The largest sound file loaded (16 MiB, 32 times the largest the asset
-  // generator writes); a larger one is reported and skipped.
+  // The largest sound file loaded: 16 MiB, some 25 times the largest the
+  // asset generator writes (a music track of 0.67 MB); a larger one is
+  // reported and skipped before it is read.
   static constexpr uintmax_t kMaxSoundBytes = 16 * 1024 * 1024;
 
   // openDevice false: silent from the start (offscreen runs, tests).
