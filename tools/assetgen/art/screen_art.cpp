@@ -91,10 +91,10 @@ Image titlePicture(int s, const FontRasterizer& font) {
   p.setFont(&font);
   // A veil of night over the menu's sky: deep indigo at the top thinning
   // to a warm plum at the horizon, translucent so the sky's slow colour
-  // changes still show through it.
+  // changes still show through it; densest behind the name.
   for (int j = 0; j < h * s; ++j) {
     const float t = static_cast<float>(j) / (h * s - 1);
-    const Rgba veil = mix(Rgba::hex(0x120C34, 200), Rgba::hex(0x6A2A6A, 120), t);
+    const Rgba veil = mix(Rgba::hex(0x120C34, 246), Rgba::hex(0x6A2A6A, 120), t);
     img.fillRect(0, j, w * s, 1, veil);
   }
   // Stars and a big moon.
@@ -105,11 +105,14 @@ Image titlePicture(int s, const FontRasterizer& font) {
     p.circle(x, y, rng.chance(0.2) ? 1.6f : 0.9f,
              P(Rgba::hex(0xFFF4D6, static_cast<uint8_t>(rng.range(120, 255)))));
   }
-  p.circle(560, 84, 44, P(Rgba::hex(0xFFE8B0, 70)));
-  p.circle(560, 84, 36, P(Rgba::hex(0xFFF0C8)));
-  p.circle(548, 74, 7, P(Rgba::hex(0xF0DCA8)));
-  p.circle(574, 98, 5, P(Rgba::hex(0xF0DCA8)));
-  p.circle(568, 68, 3, P(Rgba::hex(0xF0DCA8)));
+  // Everything that matters stays inside the middle 512 x 292 points, what
+  // a 4:3 screen and a 21:9 screen both show of the picture.
+  // The moon rises behind the towers, clear of the name's letters.
+  p.circle(552, 178, 38, P(Rgba::hex(0xFFE8B0, 70)));
+  p.circle(552, 178, 30, P(Rgba::hex(0xFFF0C8)));
+  p.circle(542, 170, 6, P(Rgba::hex(0xF0DCA8)));
+  p.circle(563, 190, 4.5f, P(Rgba::hex(0xF0DCA8)));
+  p.circle(559, 164, 3, P(Rgba::hex(0xF0DCA8)));
   // The skyline and a row of rooftops along the bottom.
   const Image skyline = skylineTowers();
   stamp(img, skyline, -1, h - kSkylineHeight, 1, s);
@@ -124,13 +127,16 @@ Image titlePicture(int s, const FontRasterizer& font) {
           218 - std::sin(t * 3.14159f) * 40, 1, s);
   }
   stamp(img, findFrame(runner, "NormalSalta.png"), 250, 150, 2, s);
-  stamp(img, findFrame(enemies, "Enemy2Idle1.png"), 486, 254, 2, s);
-  stamp(img, findFrame(enemies, "Enemy1Idle1.png"), 40, 260, 2, s);
-  // The name, big and warm, with a soft shadow.
-  gradientText(img, font, s, "Tellarune", 344, 126, 78, Rgba::hex(0x8A2A6A, 200),
-               Rgba::hex(0x8A2A6A, 200), Rgba::hex(0x5A1A4A, 200), 5, 1);
-  gradientText(img, font, s, "Tellarune", 341, 122, 78, pal::kYellow, pal::kOrange, pal::kInk, 4,
-               1);
+  stamp(img, findFrame(enemies, "Enemy2Idle1.png"), 470, 250, 2, s);
+  stamp(img, findFrame(enemies, "Enemy1Idle1.png"), 112, 254, 2, s);
+  // The name, big, with a soft warm shadow. The menu tints the whole picture
+  // through four colours, one of them a dim brown that keeps only half the
+  // red, a third of the green and a quarter of the blue: only letters close
+  // to white stay bright enough against their ink in every tint, so they
+  // are white and the warmth is in their shadow.
+  gradientText(img, font, s, "Tellarune", 344, 126, 78, Rgba::hex(0x5A1A4A, 220),
+               Rgba::hex(0x5A1A4A, 220), Rgba::hex(0x3A1030, 220), 5, 1);
+  gradientText(img, font, s, "Tellarune", 341, 122, 78, pal::kWhite, pal::kWhite, pal::kInk, 4, 1);
   p.text("ROOFTOP RUNNER", 341, 152, 18, pal::kCream, pal::kInk, 2, 1);
   return img;
 }
@@ -184,6 +190,14 @@ void building(Page& pg, float x, float top, float bottom, int look, int cols) {
     stamp(pg.img, roofs[static_cast<size_t>(look)].second.cropped(0, 0, 32, 16), x + c * 32, top, 1,
           pg.s);
   }
+}
+
+// A short arrow pointing down, from a power-up to the form it gives.
+void downArrow(Page& pg, float x, float y) {
+  pg.p.capsule(x, y - 7, x, y + 1, 2.6f, P(pal::kInk));
+  pg.p.polygon({{x - 6.5f, y - 1.5f}, {x + 6.5f, y - 1.5f}, {x, y + 6.5f}}, P(pal::kInk));
+  pg.p.capsule(x, y - 6, x, y, 1.3f, P(pal::kWhite));
+  pg.p.polygon({{x - 4.5f, y - 0.5f}, {x + 4.5f, y - 0.5f}, {x, y + 4.5f}}, P(pal::kWhite));
 }
 
 void tapIcon(Page& pg, float x, float y, const std::string& label) {
@@ -276,7 +290,7 @@ Image tutorial(int n, int s, const FontRasterizer& font) {
       for (int i = 0; i < 5; ++i) {
         const float x = 22 + i * 66;
         stamp(pg.img, findFrame(pups, std::string("pup_") + kinds[i] + "_1.png"), x + 8, 52, 1, s);
-        pg.p.text(">", x + 24, 104, 14, pal::kWhite, pal::kInk, 1.2f, 1);
+        downArrow(pg, x + 24, 98);
         stamp(pg.img, findFrame(runner, forms[i]), x, 108, 1, s);
         pg.p.text(moves[i], x + 24, 176, 11, pal::kYellow, pal::kInk, 1.2f, 1);
       }
