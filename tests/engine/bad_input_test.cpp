@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -242,6 +243,42 @@ TEST_F(BadInputTest, DamagedAssetsAreNamedInTheirMessage) {
       EXPECT_NE(message.find(fragment), std::string::npos) << message;
     }
   }
+}
+
+// A folder that cannot be searched, as a player without the rights to it
+// meets it. Permissions do not hold for root, so the look-up runs in a child
+// process that gives its rights up first.
+TEST_F(BadInputTest, AFolderThatCannotBeSearchedIsNamedWithTheReason) {
+  const fs::path folder = rowFolder(0);
+  std::ofstream(folder / "font.fnt") << fixture("font.fnt");
+  fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  fs::permissions(folder, fs::perms::none);
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(fds[0]);
+    std::string error = "the child could not give up its rights";
+    if (geteuid() != 0 || setuid(65534) == 0) {
+      error.clear();
+      BitmapFont::load("font.fnt", &error);
+    }
+    const ssize_t written = write(fds[1], error.data(), error.size());
+    _exit(written == static_cast<ssize_t>(error.size()) ? 0 : 1);
+  }
+  close(fds[1]);
+  std::string message;
+  char buf[512];
+  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
+    message.append(buf, static_cast<size_t>(n));
+  close(fds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  fs::permissions(folder, fs::perms::owner_all);
+  EXPECT_NE(message.find("font.fnt: font cannot be reached: " + (folder / "font.fnt").string() +
+                         ": Permission denied"),
+            std::string::npos)
+      << message;
 }
 
 // The settings store damaged in each way a disk, a kill or a stray write can
