@@ -17,9 +17,12 @@ namespace {
 
 using TouchListener = EventListenerTouchOneByOne;
 
-// A finger that is down, with the listeners that claimed it.
+// A finger that is down, with the listeners that claimed it. A finger that
+// is lifted keeps its entry (down false), its touch object and its list's
+// room for the next one, so that taps allocate nothing.
 struct ActiveTouch {
   int id = 0;
+  bool down = false;
   Ptr<Touch> touch;
   std::vector<Ptr<TouchListener>> claimed;
 };
@@ -50,9 +53,18 @@ struct EventDispatcher::Impl {
 
   ActiveTouch* findTouch(int id) {
     for (ActiveTouch& t : touches) {
-      if (t.id == id) return &t;
+      if (t.down && t.id == id) return &t;
     }
     return nullptr;
+  }
+
+  // The finger's entry, taking a lifted one's (or a new one) when it is not down.
+  ActiveTouch& entryFor(int id) {
+    if (ActiveTouch* active = findTouch(id)) return *active;
+    for (ActiveTouch& t : touches) {
+      if (!t.down) return t;
+    }
+    return touches.emplace_back();
   }
 
   void appendTouchListenersOf(Node* node) {
@@ -106,7 +118,8 @@ struct EventDispatcher::Impl {
     active->touch->moveTo(location);
     Ptr<Touch> touch = active->touch;
     candidates.assign(active->claimed.begin(), active->claimed.end());
-    std::erase_if(touches, [id](const ActiveTouch& t) { return t.id == id; });
+    active->down = false;
+    active->claimed.clear();
     for (const Ptr<TouchListener>& listener : candidates) {
       const auto& callback = (*listener).*which;
       if (canHear(*listener) && callback) callback(touch.get());
@@ -115,7 +128,14 @@ struct EventDispatcher::Impl {
   }
 };
 
-EventDispatcher::EventDispatcher() : impl_(std::make_unique<Impl>()) {}
+EventDispatcher::EventDispatcher() : impl_(std::make_unique<Impl>()) {
+  // Room made up front for a scene's listeners, so that neither the first
+  // touch nor the first shake of a run allocates.
+  constexpr size_t kListenersReserved = 64;
+  impl_->candidates.reserve(kListenersReserved);
+  impl_->snapshot.reserve(kListenersReserved);
+  impl_->touches.reserve(4);
+}
 
 EventDispatcher::~EventDispatcher() = default;
 
@@ -174,13 +194,15 @@ void EventDispatcher::dispatchTouchBegan(int id, const Vec2& location) {
   Scene* scene = Director::getInstance()->getRunningScene();
   if (!scene) return;
 
-  ActiveTouch* active = impl_->findTouch(id);
-  if (!active) {
-    impl_->touches.emplace_back();
-    active = &impl_->touches.back();
-    active->id = id;
+  ActiveTouch* active = &impl_->entryFor(id);
+  active->id = id;
+  active->down = true;
+  // The touch object is taken again only when nothing else holds it.
+  if (active->touch && active->touch->getReferenceCount() == 1) {
+    active->touch->restart(id, location);
+  } else {
+    active->touch = makeRef<Touch>(id, location);
   }
-  active->touch = makeRef<Touch>(id, location);
   active->claimed.clear();
 
   impl_->candidates.clear();

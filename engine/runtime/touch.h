@@ -20,6 +20,12 @@ class Touch : public Ref {
     previous_ = location_;
     location_ = location;
   }
+  // The same object as a new finger going down (the dispatcher reuses its
+  // touches, so a tap allocates nothing).
+  void restart(int id, const Vec2& location) {
+    id_ = id;
+    start_ = previous_ = location_ = location;
+  }
 
  private:
   int id_;
