@@ -162,7 +162,7 @@ void GameLayer::resetGame() {
   enemyTimer = -5.0f;
   powerUpTimer = 20.0f;
 
-  // 6: the score and best texts, and where they stand.
+  // The score and best texts, and where they stand.
   formatScore(0, scoreText);
   shownScore = 0;
   scoreLabel->setString(scoreText);
@@ -179,7 +179,7 @@ void GameLayer::resetGame() {
   bestCaption->setAnchorPoint(engine::Vec2(1.0f, 1.0f));
   bestCaption->setPosition(originX + 0.7f * visibleSize.width, 0.93f * visibleSize.height);
 
-  // 7: the combo labels, parked off screen.
+  // The combo labels, parked off screen.
   comboCountLabel->setString("Combo");
   for (engine::Label* label : {comboCountLabel, comboLabel}) {
     label->stopAllActions();
@@ -194,7 +194,7 @@ void GameLayer::resetGame() {
   countdownLabel->setVisible(true);
   if (!audio()->isBackgroundMusicPlaying()) audio()->playBackgroundMusic(kMusic, true);
 
-  // 10: the lent labels, last to first.
+  // The lent labels, last to first.
   for (auto* list : {&pointLabels, &coinLabels}) {
     for (auto it = list->rbegin(); it != list->rend(); ++it) {
       (*it)->stopAllActions();
@@ -214,7 +214,7 @@ void GameLayer::resetGame() {
   shakeCount = 0;
   shakeQuietTime = 0.0f;
 
-  // 13: every run starts on the first level.
+  // Every run starts on the first level.
   levelsExhausted = false;
   levelIndex = 0;
   applyLevel();
@@ -235,7 +235,7 @@ void GameLayer::resetGame() {
   shakeLabel->stopAllActions();
   shakeLabel->setVisible(false);
 
-  // 18: the countdown. What the label still runs from an earlier countdown
+  // The countdown. What the label still runs from an earlier countdown
   // is stopped first: a Restart taken during "GO!" would otherwise let the
   // old sequence's last call hide the new "3" and show the display.
   countdownLabel->stopAllActions();
@@ -266,7 +266,7 @@ void GameLayer::update(float dt) {
   // 1
   frameScale = dt / baseFrameTime;
 
-  // 2: the game-over panel comes gameOverDelay after the crash, also while
+  // The game-over panel comes gameOverDelay after the crash, also while
   // stopped or paused.
   if (gameOverPending) {
     gameOverTimer += dt;
@@ -276,15 +276,15 @@ void GameLayer::update(float dt) {
   // 3
   if (!running || paused) return;
 
-  // 4: music keep-alive (it was stopped when the app went to the background).
+  // Music keep-alive (it was stopped when the app went to the background).
   if (!audio()->isBackgroundMusicPlaying() && state == GameState::PLAYING) {
     audio()->playBackgroundMusic(kMusic, true);
   }
 
-  // 5: the TV malfunction counts on through a hit-stop.
+  // The TV malfunction counts on through a hit-stop.
   scheduleMalfunction(dt);
 
-  // 6: a hit-stop freezes everything below. It is released once the time
+  // A hit-stop freezes everything below. It is released once the time
   // left reaches 0, so frame times that add up to exactly the freeze also
   // end it.
   if (hitStop > 0.0f) {
@@ -314,7 +314,7 @@ void GameLayer::update(float dt) {
     if (state == GameState::PLAYING) terrain->deployPowerUp(player);
   }
 
-  // 9: the crash test. The rest of this frame still runs.
+  // The crash test. The rest of this frame still runs.
   if ((player->getPositionY() < -player->getHeight() ||
        player->getPositionX() < -player->getWidth() * 0.5f) &&
       state == GameState::PLAYING) {
@@ -326,7 +326,7 @@ void GameLayer::update(float dt) {
   terrain->move(player->getVector().x * frameScale);
   enemyManager->move(player->getVector().x * frameScale);
 
-  // 12: collisions, unless the runner has crashed.
+  // Collisions, unless the runner has crashed.
   if (player->getState() != PlayerState::CRASHED) {
     terrain->checkCollision(player);
     applyLandingRule();
@@ -347,12 +347,12 @@ void GameLayer::update(float dt) {
   // 13
   player->place(frameScale);
 
-  // 14: the camera follows a high runner.
+  // The camera follows a high runner.
   const float cameraLine = 0.6f * winSize.height;
   const float nextY = player->getNextPosition().y;
   world->setPositionY(nextY > cameraLine ? (cameraLine - nextY) * 0.8f : 0.0f);
 
-  // 15: parallax, only while the runner moves forward.
+  // Parallax, only while the runner moves forward.
   float v = player->getVector().x;
   if (v > 0.0f) {
     const float backgroundWidth = background->getContentSize().width;
@@ -374,14 +374,14 @@ void GameLayer::update(float dt) {
     }
   }
 
-  // 16: the score display and the shake count's quiet time.
+  // The score display and the shake count's quiet time.
   v = player->getVector().x;
   if (terrain->getStartTerrain() && v > 0.0f) {
     refreshScoreDisplay();
     updateShake(dt);
   }
 
-  // 17: a SAMUS runner that flies too high loses its form.
+  // A SAMUS runner that flies too high loses its form.
   if (!player->getOverEnd() && player->bottom() > 3.25f * winSize.height &&
       player->getCharacter() == Character::SAMUS) {
     player->charNormal(1);
@@ -393,7 +393,7 @@ void GameLayer::update(float dt) {
   }
   if (player->getOverEnd() && player->bottom() < winSize.height) player->setOverEnd(false);
 
-  // 18: the next level, once the score passes its trigger.
+  // The next level, once the score passes its trigger.
   if (!levelsExhausted && score > pointsTrigger) applyLevel();
 }
 
@@ -414,7 +414,7 @@ void GameLayer::createGameScreen() {
   const float H = visibleSize.height;
   const float windowH = winSize.height;
 
-  // 1: the sky.
+  // The sky.
   engine::Ptr<engine::LayerGradient> sky = engine::LayerGradient::create(
       engine::Color4B(1, 133, 233, 255), engine::Color4B(85, 208, 185, 255));
   sky->setContentSize(engine::Size(W, H));
@@ -422,7 +422,7 @@ void GameLayer::createGameScreen() {
   addChild(sky, 0);
   skyGradient = sky.get();
 
-  // 2: the world, one batch on the sprite sheet.
+  // The world, one batch on the sprite sheet.
   engine::Ptr<engine::SpriteBatchNode> batch =
       engine::SpriteBatchNode::create("sprite_sheet.png", 200);
   batch->setPosition(0.0f, 0.0f);
@@ -463,17 +463,17 @@ void GameLayer::createGameScreen() {
     clouds[static_cast<size_t>(i)] = cloud.get();
   }
 
-  // 12: the terrain.
+  // The terrain.
   engine::Ptr<Terrain> field = Terrain::create();
   world->addChild(field, 1);
   terrain = field.get();
 
-  // 13: the enemies.
+  // The enemies.
   engine::Ptr<EnemyManager> enemies = EnemyManager::create();
   world->addChild(enemies, 1);
   enemyManager = enemies.get();
 
-  // 14: the runner.
+  // The runner.
   engine::Ptr<Player> runner = Player::create();
   world->addChild(runner, 1);
   player = runner.get();
@@ -499,7 +499,7 @@ void GameLayer::createGameScreen() {
   comboLabel = addLabel("font.fnt", "COMBO!", {0.5f, 0.5f}, 1.3f, kYellow, 2);
   comboLabel->setPosition(originX + 1.5f * W, 0.725f * H);
 
-  // 22: the hat, placed at the crash.
+  // The hat, placed at the crash.
   engine::Ptr<engine::Sprite> hatSprite = engine::Sprite::createWithSpriteFrameName("hat.png");
   world->addChild(hatSprite, 1);
   hat = hatSprite.get();
@@ -522,12 +522,12 @@ void GameLayer::createGameScreen() {
   }
   terrain->setLabelsReference(coinLabels);
 
-  // 25: the static of a malfunction (hidden by the first reset).
+  // The static of a malfunction (hidden by the first reset).
   engine::Ptr<TVNoise> noise = TVNoise::create();
   addChild(noise, 2);
   tvNoise = noise.get();
 
-  // 26: the repair prompt and its wobble.
+  // The repair prompt and its wobble.
   shakeLabel = addLabel("font.fnt", "SHAKE\nTO FIX!", {1.0f, 0.0f}, 1.5f, kYellow, 2);
   shakeLabel->setPosition(originX + 0.9f * W, windowH * 0.1f);
   shakeLabel->setVisible(false);
@@ -535,7 +535,7 @@ void GameLayer::createGameScreen() {
       {engine::EaseInOut::create(engine::RotateTo::create(0.2, -10.0f), 2.0f),
        engine::EaseInOut::create(engine::RotateTo::create(0.2, 10.0f), 2.0f)}));
 
-  // 27: the television frame.
+  // The television frame.
   engine::Ptr<TVLayer> frame = TVLayer::create();
   if (frame) addChild(frame, 2);
   comboExitAction = engine::MoveBy::create(0.2, engine::Vec2(0.5f * W, 0.0f));
@@ -543,7 +543,7 @@ void GameLayer::createGameScreen() {
   comboZoom = engine::ScaleTo::create(0.2, 1.3f);
   comboZoomCopy = comboZoom->clone();
 
-  // 28: the PAUSE button.
+  // The PAUSE button.
   auto pauseLabel = [](const engine::Color3B& color) {
     engine::Ptr<engine::Label> label = makeLabel("font.fnt", "PAUSE");
     label->setAnchorPoint(engine::Vec2(0.0f, 1.0f));
@@ -561,7 +561,7 @@ void GameLayer::createGameScreen() {
   addChild(pauseButton, 2);
   pauseButtonMenu = pauseButton.get();
 
-  // 29: the shade under the pause menu.
+  // The shade under the pause menu.
   engine::Ptr<engine::LayerColor> shade =
       engine::LayerColor::create(engine::Color4B(0, 0, 0, 159), W, H);
   shade->setAnchorPoint(engine::Vec2(0.0f, 0.0f));
@@ -569,7 +569,7 @@ void GameLayer::createGameScreen() {
   addChild(shade, 2);
   pauseShade = shade.get();
 
-  // 30: the pause menu.
+  // The pause menu.
   auto menuItem = [](const char* text, engine::MenuItem::Callback callback) {
     auto label = [text](const engine::Color3B& color) {
       engine::Ptr<engine::Label> l = makeLabel("font.fnt", text);
@@ -596,7 +596,7 @@ void GameLayer::createGameScreen() {
   addChild(menu, 2);
   pauseMenu = menu.get();
 
-  // 31: the game-over panel's background.
+  // The game-over panel's background.
   engine::Ptr<engine::Sprite> panel = engine::Sprite::create("score_bg.png");
   panel->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
   panel->setPosition(originX + 0.5f * W, 0.5f * H);
@@ -604,7 +604,7 @@ void GameLayer::createGameScreen() {
   addChild(panel, 1);
   gameOverBackground = panel.get();
 
-  // 32: Replay and the main-menu button.
+  // Replay and the main-menu button.
   engine::Ptr<engine::MenuItemImage> replay =
       engine::MenuItemImage::create("button_replay.png", "button_replay_off.png",
                                     [this](engine::Ref* sender) { goToReset(sender); });
@@ -901,7 +901,7 @@ void GameLayer::gameOver() {
   audio()->stopAllEffects();
   noiseDelay = 100000.0f;
 
-  // 7: a combo still on screen slides away; labels already moving are left.
+  // A combo still on screen slides away; labels already moving are left.
   if (comboCountLabel->getNumberOfRunningActions() == 0) {
     comboCountLabel->runAction(comboExitAction);
     comboLabel->runAction(comboExitCopy);
