@@ -64,6 +64,7 @@ bool LoadingLayer::init() {
   engine::Director* director = engine::Director::getInstance();
   visibleSize = director->getVisibleSize();
   originX = director->getVisibleOrigin().x;
+  originY = director->getVisibleOrigin().y;
   createGameScreen();
   resetGame();
   scheduleUpdate();
@@ -76,7 +77,7 @@ void LoadingLayer::createGameScreen() {
 
   engine::Ptr<engine::LayerColor> black = engine::LayerColor::create(
       engine::Color4B(0, 0, 0, 255), visibleSize.width, visibleSize.height);
-  black->setPosition(originX, 0.0f);
+  black->setPosition(originX, originY);
   addChild(black);
 
   engine::Ptr<engine::Label> label =
@@ -84,7 +85,7 @@ void LoadingLayer::createGameScreen() {
   label->setColor(engine::Color3B(0, 255, 0));
   label->setScale(1.5f);
   label->setAnchorPoint(engine::Vec2(1.0f, 1.0f));
-  label->setPosition(originX + 0.95f * visibleSize.width, 0.95f * visibleSize.height);
+  label->setPosition(originX + 0.95f * visibleSize.width, originY + 0.95f * visibleSize.height);
   addChild(label);
   loadingLabel = label.get();
 

@@ -57,7 +57,8 @@ class LoadingLayer : public engine::Layer {
 
   engine::Label* loadingLabel = nullptr;  // child of the layer
   engine::Size visibleSize;               // W x H, points, taken at set-up
-  float originX = 0.0f;                   // x of the visible origin; y is measured from 0
+  float originX = 0.0f;                   // x of the visible origin
+  float originY = 0.0f;                   // y of the visible origin: 0 up to 16:9
   int32_t tickCounter = 0;                // frames since the last stage
   int32_t stage = 0;                      // last stage run; 0 before the first
   float powerUpAnimationTime = 0.0f;      // seconds of one power-up cycle (0.6)

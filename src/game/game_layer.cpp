@@ -1,5 +1,6 @@
 #include "game/game_layer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -112,6 +113,11 @@ bool GameLayer::init() {
   winSize = director->getWinSize();
   visibleSize = director->getVisibleSize();
   originX = director->getVisibleOrigin().x;
+  originY = director->getVisibleOrigin().y;
+  // The game-over panel's pictures are made for a visible area as tall as
+  // the window; on a wider frame they shrink with it, so that the panel
+  // and its buttons stay inside the screen. Exactly 1 up to 16:9.
+  panelScale = std::min(1.0f, visibleSize.height / winSize.height);
 
   screenHeightFactor = engine::Settings::getInstance()->getFloatForKey("ScreenHeightFactor");
 
@@ -168,16 +174,20 @@ void GameLayer::resetGame() {
   scoreLabel->setString(scoreText);
   finalScoreLabel->setString(scoreText);
   scoreLabel->setAnchorPoint(engine::Vec2(0.0f, 1.0f));
-  scoreLabel->setPosition(originX + 0.725f * visibleSize.width, 0.99f * visibleSize.height);
+  scoreLabel->setPosition(originX + 0.725f * visibleSize.width,
+                          originY + 0.99f * visibleSize.height);
   scoreCaption->setAnchorPoint(engine::Vec2(1.0f, 1.0f));
-  scoreCaption->setPosition(originX + 0.7f * visibleSize.width, 0.99f * visibleSize.height);
+  scoreCaption->setPosition(originX + 0.7f * visibleSize.width,
+                            originY + 0.99f * visibleSize.height);
   formatScore(bestScore > 999999 ? 999999 : bestScore, bestText);
   bestLabel->setString(bestText);
   finalBestLabel->setString(bestText);
   bestLabel->setAnchorPoint(engine::Vec2(0.0f, 1.0f));
-  bestLabel->setPosition(originX + 0.725f * visibleSize.width, 0.93f * visibleSize.height);
+  bestLabel->setPosition(originX + 0.725f * visibleSize.width,
+                         originY + 0.93f * visibleSize.height);
   bestCaption->setAnchorPoint(engine::Vec2(1.0f, 1.0f));
-  bestCaption->setPosition(originX + 0.7f * visibleSize.width, 0.93f * visibleSize.height);
+  bestCaption->setPosition(originX + 0.7f * visibleSize.width,
+                           originY + 0.93f * visibleSize.height);
 
   // The combo labels, parked off screen.
   comboCountLabel->setString("Combo");
@@ -186,8 +196,10 @@ void GameLayer::resetGame() {
     label->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     label->setAlignment(engine::TextHAlignment::RIGHT);
   }
-  comboCountLabel->setPosition(originX + 1.5f * visibleSize.width, 0.8f * visibleSize.height);
-  comboLabel->setPosition(originX + 1.5f * visibleSize.width, 0.725f * visibleSize.height);
+  comboCountLabel->setPosition(originX + 1.5f * visibleSize.width,
+                               originY + 0.8f * visibleSize.height);
+  comboLabel->setPosition(originX + 1.5f * visibleSize.width,
+                          originY + 0.725f * visibleSize.height);
 
   // 8-9
   state = GameState::COUNTDOWN;
@@ -418,7 +430,7 @@ void GameLayer::createGameScreen() {
   engine::Ptr<engine::LayerGradient> sky = engine::LayerGradient::create(
       engine::Color4B(1, 133, 233, 255), engine::Color4B(85, 208, 185, 255));
   sky->setContentSize(engine::Size(W, H));
-  sky->setPosition(originX, 0.0f);
+  sky->setPosition(originX, originY);
   addChild(sky, 0);
   skyGradient = sky.get();
 
@@ -489,15 +501,15 @@ void GameLayer::createGameScreen() {
     return label.get();
   };
   countdownLabel = addLabel("big_font.fnt", "3", {0.5f, 0.5f}, 1.0f, kYellow, 2);
-  countdownLabel->setPosition(originX + 0.5f * W, 0.5f * H);
+  countdownLabel->setPosition(originX + 0.5f * W, originY + 0.5f * H);
   scoreLabel = addLabel("font.fnt", "000000", {1.0f, 0.0f}, 1.0f, kYellow, 2);
   scoreCaption = addLabel("font.fnt", "Score:", {0.0f, 0.5f}, 1.0f, kYellow, 2);
   bestLabel = addLabel("font.fnt", "000000", {1.0f, 0.0f}, 0.75f, kYellow, 2);
   bestCaption = addLabel("font.fnt", "Best:", {0.0f, 0.5f}, 0.75f, kYellow, 2);
   comboCountLabel = addLabel("font.fnt", "Display", {0.5f, 0.5f}, 1.3f, kYellow, 2);
-  comboCountLabel->setPosition(originX + 1.5f * W, 0.8f * H);
+  comboCountLabel->setPosition(originX + 1.5f * W, originY + 0.8f * H);
   comboLabel = addLabel("font.fnt", "COMBO!", {0.5f, 0.5f}, 1.3f, kYellow, 2);
-  comboLabel->setPosition(originX + 1.5f * W, 0.725f * H);
+  comboLabel->setPosition(originX + 1.5f * W, originY + 0.725f * H);
 
   // The hat, placed at the crash.
   engine::Ptr<engine::Sprite> hatSprite = engine::Sprite::createWithSpriteFrameName("hat.png");
@@ -529,7 +541,7 @@ void GameLayer::createGameScreen() {
 
   // The repair prompt and its wobble.
   shakeLabel = addLabel("font.fnt", "SHAKE\nTO FIX!", {1.0f, 0.0f}, 1.5f, kYellow, 2);
-  shakeLabel->setPosition(originX + 0.9f * W, windowH * 0.1f);
+  shakeLabel->setPosition(originX + 0.9f * W, originY + H * 0.1f);
   shakeLabel->setVisible(false);
   shakeWobble = engine::RepeatForever::create(engine::Sequence::create(
       {engine::EaseInOut::create(engine::RotateTo::create(0.2, -10.0f), 2.0f),
@@ -557,7 +569,7 @@ void GameLayer::createGameScreen() {
   pauseItem->setAnchorPoint(engine::Vec2(0.0f, 1.0f));
   engine::Ptr<engine::Menu> pauseButton = engine::Menu::create({pauseItem.get()});
   pauseButton->setAnchorPoint(engine::Vec2(0.0f, 1.0f));
-  pauseButton->setPosition(originX + 0.15f * W, 0.99f * H);
+  pauseButton->setPosition(originX + 0.15f * W, originY + 0.99f * H);
   addChild(pauseButton, 2);
   pauseButtonMenu = pauseButton.get();
 
@@ -565,7 +577,7 @@ void GameLayer::createGameScreen() {
   engine::Ptr<engine::LayerColor> shade =
       engine::LayerColor::create(engine::Color4B(0, 0, 0, 159), W, H);
   shade->setAnchorPoint(engine::Vec2(0.0f, 0.0f));
-  shade->setPosition(originX, 0.0f);
+  shade->setPosition(originX, originY);
   addChild(shade, 2);
   pauseShade = shade.get();
 
@@ -592,14 +604,15 @@ void GameLayer::createGameScreen() {
       engine::Menu::create({resume.get(), restart.get(), backToMenu.get()});
   menu->alignItemsVerticallyWithPadding(0.05f * H);
   menu->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-  menu->setPosition(originX + 0.5f * W, 0.5f * H);
+  menu->setPosition(originX + 0.5f * W, originY + 0.5f * H);
   addChild(menu, 2);
   pauseMenu = menu.get();
 
   // The game-over panel's background.
   engine::Ptr<engine::Sprite> panel = engine::Sprite::create("score_bg.png");
   panel->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
-  panel->setPosition(originX + 0.5f * W, 0.5f * H);
+  panel->setPosition(originX + 0.5f * W, originY + 0.5f * H);
+  panel->setScale(panelScale);
   panel->setVisible(false);
   addChild(panel, 1);
   gameOverBackground = panel.get();
@@ -611,30 +624,30 @@ void GameLayer::createGameScreen() {
   replay->getNormalImage()->setAnchorPoint(engine::Vec2(1.0f, 1.0f));
   replay->getSelectedImage()->setAnchorPoint(engine::Vec2(1.0f, 1.0f));
   replay->setAnchorPoint(engine::Vec2(1.0f, 1.0f));
-  replay->setScale(0.75f);
+  replay->setScale(0.75f * panelScale);
   engine::Ptr<engine::MenuItemImage> mainMenu =
       engine::MenuItemImage::create("button_main_menu.png", "button_main_menu_off.png",
                                     [this](engine::Ref* sender) { goToMainMenu(sender); });
   mainMenu->getNormalImage()->setAnchorPoint(engine::Vec2(0.0f, 1.0f));
   mainMenu->getSelectedImage()->setAnchorPoint(engine::Vec2(0.0f, 1.0f));
   mainMenu->setAnchorPoint(engine::Vec2(0.0f, 1.0f));
-  mainMenu->setScale(0.75f);
+  mainMenu->setScale(0.75f * panelScale);
   engine::Ptr<engine::Menu> overMenu = engine::Menu::create({replay.get(), mainMenu.get()});
   const float b = replay->getBoundingBox().size.width;
   replay->setPosition(-0.15f * b, 0.0f);
   mainMenu->setPosition(0.15f * b, 0.0f);
   overMenu->setAnchorPoint(engine::Vec2(0.5f, 1.0f));
-  overMenu->setPosition(originX + 0.5f * W, 0.15f * H);
+  overMenu->setPosition(originX + 0.5f * W, originY + 0.15f * H);
   overMenu->setVisible(false);
   addChild(overMenu, 1);
   gameOverMenu = overMenu.get();
 
   // 33-34: the final score and best.
-  finalScoreLabel = addLabel("big_font.fnt", "99999", {0.5f, 0.5f}, 0.85f, kWhite, 1);
-  finalScoreLabel->setPosition(originX + 0.5f * W, 0.55f * H);
+  finalScoreLabel = addLabel("big_font.fnt", "99999", {0.5f, 0.5f}, 0.85f * panelScale, kWhite, 1);
+  finalScoreLabel->setPosition(originX + 0.5f * W, originY + 0.55f * H);
   finalScoreLabel->setVisible(false);
-  finalBestLabel = addLabel("font.fnt", "99999", {0.5f, 0.5f}, 1.0f, kWhite, 1);
-  finalBestLabel->setPosition(originX + 0.5f * W, 0.25f * H);
+  finalBestLabel = addLabel("font.fnt", "99999", {0.5f, 0.5f}, panelScale, kWhite, 1);
+  finalBestLabel->setPosition(originX + 0.5f * W, originY + 0.25f * H);
   finalBestLabel->setVisible(false);
 
   // 35-36: the two particle bursts of the panel.
@@ -643,13 +656,13 @@ void GameLayer::createGameScreen() {
         engine::ParticleSystem::create("particle_texture.plist");
     system->stopSystem();
     system->setPosition(x, y);
-    system->setScale(screenHeightFactor);
+    system->setScale(screenHeightFactor * panelScale);
     system->setVisible(false);
     addChild(system, 1);
     return system.get();
   };
-  particlesLeft = particles(originX + 0.32f * W, 0.55f * H);
-  particlesRight = particles(originX + 0.68f * W, 0.55f * H);
+  particlesLeft = particles(originX + 0.32f * W, originY + 0.55f * H);
+  particlesRight = particles(originX + 0.68f * W, originY + 0.55f * H);
 
   baseFrameTime = 1.0f / 60.0f;
 }
@@ -908,7 +921,7 @@ void GameLayer::gameOver() {
   }
 
   // 8-9: the hat flies off.
-  hat->setPosition(originX + 0.2f * visibleSize.width, -0.1f * visibleSize.height);
+  hat->setPosition(originX + 0.2f * visibleSize.width, originY - 0.1f * visibleSize.height);
   hat->setVisible(true);
   hat->runAction(hatSpin);
   hat->runAction(hatJump);
@@ -1069,8 +1082,10 @@ void GameLayer::showCombo() {
   comboCountLabel->setString(text);
   comboCountLabel->stopAllActions();
   comboLabel->stopAllActions();
-  comboCountLabel->setPosition(originX + 0.7f * visibleSize.width, 0.8f * visibleSize.height);
-  comboLabel->setPosition(originX + 0.7f * visibleSize.width, 0.725f * visibleSize.height);
+  comboCountLabel->setPosition(originX + 0.7f * visibleSize.width,
+                               originY + 0.8f * visibleSize.height);
+  comboLabel->setPosition(originX + 0.7f * visibleSize.width,
+                          originY + 0.725f * visibleSize.height);
   comboCountLabel->setScale(2.34f);
   comboLabel->setScale(2.34f);
   comboCountLabel->runAction(comboZoom);

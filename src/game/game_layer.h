@@ -248,8 +248,12 @@ class GameLayer : public engine::Layer {
   float frameScale = 1.0f;             // dt / baseFrameTime of this frame
   engine::Size winSize;                // window (design) size, points
   engine::Size visibleSize;            // W x H, points
-  float originX = 0.0f;                // x of the visible origin; y is measured from 0
-  float screenHeightFactor = 0.0f;     // "ScreenHeightFactor": 1, 0.5 or 0.25
+  float originX = 0.0f;                // x of the visible origin
+  // y of the visible origin: 0 up to 16:9, the band cropped below on a wider
+  // frame. Screen elements stand at fractions of H above it.
+  float originY = 0.0f;
+  float panelScale = 1.0f;          // the game-over panel's scale: 1, or H / window H when smaller
+  float screenHeightFactor = 0.0f;  // "ScreenHeightFactor": 1, 0.5 or 0.25
 
   // --- World and scenery. Children of the scene graph; not owning.
   engine::SpriteBatchNode* world = nullptr;  // its y is the camera

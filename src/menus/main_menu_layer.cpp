@@ -1,5 +1,7 @@
 #include "menus/main_menu_layer.h"
 
+#include <algorithm>
+
 #include "app/scene_router.h"
 #include "engine/actions/action.h"
 #include "engine/actions/call_func_n.h"
@@ -55,6 +57,7 @@ bool MainMenuLayer::init() {
   engine::Director* director = engine::Director::getInstance();
   visibleSize = director->getVisibleSize();
   originX = director->getVisibleOrigin().x;
+  originY = director->getVisibleOrigin().y;
   createGameScreen();
   resetGame();
   scheduleUpdate();
@@ -68,12 +71,16 @@ void MainMenuLayer::createGameScreen() {
   engine::Ptr<engine::LayerGradient> sky = engine::LayerGradient::create(
       engine::Color4B(kSkyTop, 255), engine::Color4B(kSkyBottom, 255));
   sky->setContentSize(visibleSize);
-  sky->setPosition(originX, 0.0f);
+  sky->setPosition(originX, originY);
   addChild(sky, 0);
   skyGradient = sky.get();
 
   engine::Ptr<engine::Sprite> picture = engine::Sprite::create("MainMenu.png");
-  picture->setPosition(originX + 0.5f * W, 0.5f * H);
+  // Centred; a picture taller than the visible area (a frame wider than
+  // 16:9) keeps its top edge, and the title on it, at the top of the screen.
+  const float pictureHeight = picture->getContentSize().height;
+  picture->setPosition(originX + 0.5f * W,
+                       originY + 0.5f * H + std::min(0.0f, 0.5f * (H - pictureHeight)));
   addChild(picture, 0);
   menuPicture = picture.get();
 
@@ -99,12 +106,12 @@ void MainMenuLayer::createGameScreen() {
 
   engine::Ptr<engine::Menu> buttons =
       engine::Menu::create({play.get(), tutorial.get(), exit.get()});
-  buttons->setPosition(originX + 0.5f * W, 0.2f * H);
+  buttons->setPosition(originX + 0.5f * W, originY + 0.2f * H);
   addChild(buttons, 1);
   buttonMenu = buttons.get();
 
   const float playHeight = play->getBoundingBox().size.height;  // Ph
-  const float creditsY = 0.2f * H + 0.6f * playHeight;
+  const float creditsY = originY + 0.2f * H + 0.6f * playHeight;
 
   engine::Ptr<engine::MenuItemImage> credits =
       engine::MenuItemImage::create("btn_credits.png", "btn_credits_off.png",
@@ -119,6 +126,9 @@ void MainMenuLayer::createGameScreen() {
 
   engine::Ptr<engine::Sprite> creditsSprite = engine::Sprite::create("credits.png");
   creditsSprite->setAnchorPoint(engine::Vec2(0.0f, 0.0f));
+  // Drawn for a visible area as tall as the window: on a wider frame it
+  // shrinks with the visible height, so that its top stays on the screen.
+  creditsSprite->setScale(std::min(1.0f, H / engine::Director::getInstance()->getWinSize().height));
   creditsSprite->setPosition(originX + 1.25f * W, creditsY);  // off the right of the screen
   creditsSprite->setVisible(false);
   addChild(creditsSprite, 2);

@@ -84,7 +84,8 @@ class MainMenuLayer : public engine::Layer {
   engine::Menu* buttonMenu = nullptr;            // play, tutorial, exit; child of the layer
   engine::Menu* creditsMenu = nullptr;           // the credits button alone; child of the layer
   engine::Size visibleSize;                      // W x H, points, taken at set-up
-  float originX = 0.0f;                          // x of the visible origin; y is measured from 0
+  float originX = 0.0f;                          // x of the visible origin
+  float originY = 0.0f;                          // y of the visible origin: 0 up to 16:9
   engine::Sprite* creditsPicture = nullptr;      // child of the layer
   bool creditsShown = false;                     // the credits picture is in view
 

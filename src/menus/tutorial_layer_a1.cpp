@@ -32,6 +32,7 @@ bool TutorialLayerA1::init() {
   engine::Director* director = engine::Director::getInstance();
   visibleSize = director->getVisibleSize();
   originX = director->getVisibleOrigin().x;
+  originY = director->getVisibleOrigin().y;
   page = 1;
   createGameScreen();
   return true;
@@ -44,18 +45,18 @@ void TutorialLayerA1::createGameScreen() {
   engine::Ptr<engine::LayerGradient> sky = engine::LayerGradient::create(
       engine::Color4B(15, 15, 255, 255), engine::Color4B(85, 208, 185, 255));
   sky->setContentSize(visibleSize);
-  sky->setPosition(originX, 0.0f);
+  sky->setPosition(originX, originY);
   addChild(sky, 0);
 
   engine::Ptr<engine::Sprite> background =
       engine::Sprite::createWithSpriteFrameName("background_1.png");
   background->setAnchorPoint(engine::Vec2(0.5f, 0.0f));
-  background->setPosition(originX + 0.5f * W, 0.0f);
+  background->setPosition(originX + 0.5f * W, originY);
   addChild(background, 0);
   backgroundPicture = background.get();
 
   engine::Ptr<engine::Sprite> picture = engine::Sprite::create("tutorial1.png");
-  picture->setPosition(originX + 0.5f * W, 0.5f * H);
+  picture->setPosition(originX + 0.5f * W, originY + 0.5f * H);
   addChild(picture, 1);
   pagePicture = picture.get();
 
@@ -65,28 +66,28 @@ void TutorialLayerA1::createGameScreen() {
   left->setEnabled(false);
   left->setVisible(false);
   const float leftWidth = left->getContentSize().width;  // Lw
-  addInOwnMenu(left, engine::Vec2(originX + 0.5f * leftWidth, 0.5f * H));
+  addInOwnMenu(left, engine::Vec2(originX + 0.5f * leftWidth, originY + 0.5f * H));
   leftButton = left.get();
 
   engine::Ptr<engine::MenuItemImage> right =
       makeButton("button_right.png", "button_right_off.png", engine::Vec2(1.0f, 0.5f),
                  [this](engine::Ref* sender) { moveRight(sender); });
   const float rightWidth = right->getContentSize().width;  // Rw
-  addInOwnMenu(right, engine::Vec2(originX + W - 0.5f * rightWidth, 0.5f * H));
+  addInOwnMenu(right, engine::Vec2(originX + W - 0.5f * rightWidth, originY + 0.5f * H));
   rightButton = right.get();
 
   engine::Ptr<engine::MenuItemImage> close =
       makeButton("button_close.png", "button_close_off.png", engine::Vec2(0.0f, 0.5f),
                  [this](engine::Ref* sender) { closeTutorial(sender); });
   const float closeWidth = close->getContentSize().width;  // Cw
-  addInOwnMenu(close, engine::Vec2(originX + 0.5f * closeWidth, 0.65f * H));
+  addInOwnMenu(close, engine::Vec2(originX + 0.5f * closeWidth, originY + 0.65f * H));
   closeButton = close.get();
 
   // The plate behind the counter is a picture, not a button.
   engine::Ptr<engine::Sprite> plate = engine::Sprite::create("button_blank.png");
   const float plateWidth = plate->getContentSize().width;  // Bw
   plate->setAnchorPoint(engine::Vec2(1.0f, 0.5f));
-  plate->setPosition(originX + W - 0.5f * plateWidth, 0.65f * H);
+  plate->setPosition(originX + W - 0.5f * plateWidth, originY + 0.65f * H);
   addChild(plate, 2);
 
   engine::Ptr<engine::Label> label =
@@ -94,7 +95,7 @@ void TutorialLayerA1::createGameScreen() {
   label->setScale(0.75f);
   label->setColor(engine::Color3B(255, 255, 255));
   label->setAnchorPoint(engine::Vec2(1.0f, 0.5f));
-  label->setPosition(originX + W - 0.65f * plateWidth, 0.65f * H);
+  label->setPosition(originX + W - 0.65f * plateWidth, originY + 0.65f * H);
   addChild(label, 2);
   pageLabel = label.get();
 

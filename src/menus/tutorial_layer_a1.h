@@ -72,7 +72,8 @@ class TutorialLayerA1 : public engine::Layer {
   engine::Sprite* pagePicture = nullptr;        // child of the layer
   engine::Sprite* backgroundPicture = nullptr;  // "background_1.png"; child of the layer
   engine::Size visibleSize;                     // W x H, points, taken at set-up
-  float originX = 0.0f;                         // x of the visible origin; y is measured from 0
+  float originX = 0.0f;                         // x of the visible origin
+  float originY = 0.0f;                         // y of the visible origin: 0 up to 16:9
   int32_t page = 1;                             // 1 to 5; compared as unsigned
   engine::MenuItem* leftButton = nullptr;       // previous page; hidden and disabled on page 1
   engine::MenuItem* rightButton = nullptr;      // next page; on page 5 back to the menu

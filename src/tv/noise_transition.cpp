@@ -26,7 +26,7 @@ bool NoiseTransition::init(float durationSeconds, int32_t targetScene) {
   if (!engine::Layer::init()) return false;
   engine::Director* director = engine::Director::getInstance();
   visibleSize = director->getVisibleSize();
-  originX = director->getVisibleOrigin().x;
+  origin = director->getVisibleOrigin();
   target = targetScene;
   duration = durationSeconds;
   // The burst starts as soon as the transition is made, before the fade into
@@ -39,10 +39,10 @@ bool NoiseTransition::init(float durationSeconds, int32_t targetScene) {
 
 void NoiseTransition::createGameScreen() {
   elapsed = 0.0f;
-  noise = TVNoise::addStaticGrid(this, visibleSize, originX);
+  noise = TVNoise::addStaticGrid(this, visibleSize, origin);
   frameInterval = TVNoise::kFrameInterval;
   frameCounter = 0;
-  numberLabel = TVNoise::addNumberLabel(this, visibleSize, originX);
+  numberLabel = TVNoise::addNumberLabel(this, visibleSize, origin);
   engine::Ptr<TVLayer> frame = TVLayer::create();
   if (frame) addChild(frame);  // last: the frame draws above the static
   finished = false;
@@ -50,7 +50,7 @@ void NoiseTransition::createGameScreen() {
 
 void NoiseTransition::update(float dt) {
   // The static keeps jumping after the switch, while the fade out runs.
-  TVNoise::stepJitter(noise, visibleSize, originX, frameInterval, frameCounter, offsetX, offsetY);
+  TVNoise::stepJitter(noise, visibleSize, origin, frameInterval, frameCounter, offsetX, offsetY);
   if (finished) return;
   elapsed += dt;
   if (!(elapsed > duration)) return;

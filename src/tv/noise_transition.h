@@ -4,6 +4,7 @@
 
 #include "engine/core/ref.h"
 #include "engine/core/size.h"
+#include "engine/core/vec2.h"
 #include "engine/scene/layer.h"
 #include "engine/scene/scene.h"
 
@@ -61,7 +62,7 @@ class NoiseTransition : public engine::Layer {
   int32_t target = -1;                   // 0 main menu, 1 game, else none
   float duration = 0.0f;                 // seconds of static before the switch
   engine::Size visibleSize;              // W x H, points, taken at set-up
-  float originX = 0.0f;                  // x of the visible origin; y is measured from 0
+  engine::Vec2 origin;                   // the visible origin, taken at set-up
   engine::Sprite* noise = nullptr;       // first tile, parent of the others
   int32_t offsetX = 0;                   // last jitter, whole points
   int32_t offsetY = 0;                   // last jitter, whole points

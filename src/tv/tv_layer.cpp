@@ -21,6 +21,7 @@ bool TVLayer::init() {
   engine::Director* director = engine::Director::getInstance();
   visibleSize = director->getVisibleSize();
   originX = director->getVisibleOrigin().x;
+  originY = director->getVisibleOrigin().y;
   createGameScreen();
   return true;
 }
@@ -54,7 +55,7 @@ void TVLayer::createGameScreen() {
     sprite->setFlippedY(piece.flipY);
     sprite->setRotation(piece.turn);
     sprite->setAnchorPoint(piece.anchor);
-    sprite->setPosition(piece.right ? originX + W : originX, piece.top ? H : 0.0f);
+    sprite->setPosition(piece.right ? originX + W : originX, piece.top ? originY + H : originY);
     addChild(sprite);
   }
 }

@@ -25,5 +25,6 @@ class TVLayer : public engine::Layer {
 
  private:
   engine::Size visibleSize;  // W x H, points, taken at set-up
-  float originX = 0.0f;      // x of the visible origin; y is measured from 0
+  float originX = 0.0f;      // x of the visible origin
+  float originY = 0.0f;      // y of the visible origin: 0 up to 16:9
 };

@@ -23,32 +23,32 @@ bool TVNoise::init() {
   if (!engine::Layer::init()) return false;
   engine::Director* director = engine::Director::getInstance();
   visibleSize = director->getVisibleSize();
-  originX = director->getVisibleOrigin().x;
+  origin = director->getVisibleOrigin();
   createGameScreen();
   scheduleUpdate();
   return true;
 }
 
 void TVNoise::createGameScreen() {
-  noise = addStaticGrid(this, visibleSize, originX);
+  noise = addStaticGrid(this, visibleSize, origin);
   frameInterval = kFrameInterval;
   frameCounter = 0;
-  numberLabel = addNumberLabel(this, visibleSize, originX);
+  numberLabel = addNumberLabel(this, visibleSize, origin);
   running = true;
 }
 
 void TVNoise::update(float /*dt*/) {
   if (!running) return;
-  stepJitter(noise, visibleSize, originX, frameInterval, frameCounter, offsetX, offsetY);
+  stepJitter(noise, visibleSize, origin, frameInterval, frameCounter, offsetX, offsetY);
 }
 
 engine::Sprite* TVNoise::addStaticGrid(engine::Node* parent, const engine::Size& visibleSize,
-                                       float originX) {
+                                       engine::Vec2 origin) {
   const float W = visibleSize.width;
   const float H = visibleSize.height;
   engine::Ptr<engine::Sprite> first = engine::Sprite::create("noise.png");
   first->setAnchorPoint(engine::Vec2(0.0f, 0.0f));
-  first->setPosition(originX - 0.25f * W, -0.25f * H);
+  first->setPosition(origin.x - 0.25f * W, origin.y - 0.25f * H);
   parent->addChild(first);
 
   // The smallest numbers of tiles whose widths (heights) reach 1.5 W (1.5 H).
@@ -77,20 +77,20 @@ engine::Sprite* TVNoise::addStaticGrid(engine::Node* parent, const engine::Size&
 }
 
 engine::Label* TVNoise::addNumberLabel(engine::Node* parent, const engine::Size& visibleSize,
-                                       float originX) {
+                                       engine::Vec2 origin) {
   engine::Ptr<engine::Label> label =
       engine::Label::createWithBMFont("font.fnt", "3", engine::TextHAlignment::CENTER);
   label->setAnchorPoint(engine::Vec2(1.0f, 1.0f));
   label->setColor(engine::Color3B(0, 255, 0));
-  label->setPosition(originX + 0.85f * visibleSize.width, 0.95f * visibleSize.height);
+  label->setPosition(origin.x + 0.85f * visibleSize.width, origin.y + 0.95f * visibleSize.height);
   label->setScale(2.0f);
   parent->addChild(label);
   return label.get();
 }
 
-void TVNoise::stepJitter(engine::Sprite* noise, const engine::Size& visibleSize, float originX,
-                         int32_t frameInterval, int32_t& frameCounter, int32_t& offsetX,
-                         int32_t& offsetY) {
+void TVNoise::stepJitter(engine::Sprite* noise, const engine::Size& visibleSize,
+                         engine::Vec2 origin, int32_t frameInterval, int32_t& frameCounter,
+                         int32_t& offsetX, int32_t& offsetY) {
   ++frameCounter;
   if (frameCounter != frameInterval) return;
   frameCounter = 0;
@@ -104,6 +104,6 @@ void TVNoise::stepJitter(engine::Sprite* noise, const engine::Size& visibleSize,
   const long drawY = lrand48();
   offsetX = spanX > 0 ? static_cast<int32_t>(drawX % spanX) : 0;
   offsetY = spanY > 0 ? static_cast<int32_t>(drawY % spanY) : 0;
-  noise->setPosition(static_cast<float>(offsetX) - 0.25f * W + originX,
-                     static_cast<float>(offsetY) - 0.25f * H);
+  noise->setPosition(static_cast<float>(offsetX) - 0.25f * W + origin.x,
+                     static_cast<float>(offsetY) - 0.25f * H + origin.y);
 }

@@ -4,6 +4,7 @@
 
 #include "engine/core/ref.h"
 #include "engine/core/size.h"
+#include "engine/core/vec2.h"
 #include "engine/scene/layer.h"
 #include "engine/scene/scene.h"
 
@@ -50,26 +51,28 @@ class TVNoise : public engine::Layer {
 
   // --- The static's parts, shared with the noise transition.
 
+  // `origin` is the visible origin: its y is 0 up to 16:9, the band cropped
+  // below on a wider frame.
   // Adds to `parent` the first tile, anchored at its lower-left corner at
-  // (originX - W/4, -H/4), with the rest of a grid covering 1.5 W x 1.5 H as
+  // origin - (W/4, H/4), with the rest of a grid covering 1.5 W x 1.5 H as
   // its own children; returns the first tile (a child of `parent`).
   static engine::Sprite* addStaticGrid(engine::Node* parent, const engine::Size& visibleSize,
-                                       float originX);
+                                       engine::Vec2 origin);
   // Adds to `parent` the green "3" at the top right; returns it.
   static engine::Label* addNumberLabel(engine::Node* parent, const engine::Size& visibleSize,
-                                       float originX);
+                                       engine::Vec2 origin);
   // One frame of the jitter. Counts the frame; on every kFrameInterval-th
   // draws two lrand48 values, x first, and moves `noise` to the new offset.
-  static void stepJitter(engine::Sprite* noise, const engine::Size& visibleSize, float originX,
-                         int32_t frameInterval, int32_t& frameCounter, int32_t& offsetX,
-                         int32_t& offsetY);
+  static void stepJitter(engine::Sprite* noise, const engine::Size& visibleSize,
+                         engine::Vec2 origin, int32_t frameInterval, int32_t& frameCounter,
+                         int32_t& offsetX, int32_t& offsetY);
 
  protected:
   TVNoise() = default;
 
  private:
   engine::Size visibleSize;                // W x H, points, taken at set-up
-  float originX = 0.0f;                    // x of the visible origin; y is measured from 0
+  engine::Vec2 origin;                     // the visible origin, taken at set-up
   engine::Sprite* noise = nullptr;         // first tile, parent of the others; child of the layer
   int32_t offsetX = 0;                     // last jitter, whole points, in [0, W/4)
   int32_t offsetY = 0;                     // last jitter, whole points, in [0, H/4)
