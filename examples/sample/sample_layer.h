@@ -20,7 +20,8 @@ class Touch;
 // and accelerometer samples it receives (a tap moves the marker there; S
 // shakes).
 //
-// It draws with its own small assets (examples/sample/assets) and, when the
+// It draws with its own small assets (drawn at build time by tools/assetgen's
+// small_images, beside examples/sample/assets's fountain) and, when the
 // generated game assets are on the search path, adds their font and a row of
 // sprite-sheet frames.
 class SampleLayer : public engine::Layer {
