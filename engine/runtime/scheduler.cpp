@@ -22,9 +22,10 @@ struct Step {
   double elapsed = 0;                   // seconds gathered since the last call
   bool isUpdate = false;
   bool paused = false;
-  bool removed = false;                                 // freed when the frame's loop is over
-  bool live = false;                                    // false: the slot is free
-  uint32_t owner = kNone;                               // the target's record
+  bool removed = false;    // freed when the frame's loop is over
+  bool live = false;       // false: the slot is free
+  bool replaced = false;   // `replacement` waits for the running callback to return
+  uint32_t owner = kNone;  // the target's record
   uint32_t prevOfTarget = kNone, nextOfTarget = kNone;  // the target's own steps
   std::string key;                                      // empty for an update step
   Scheduler::Callback callback;
@@ -186,6 +187,7 @@ struct Scheduler::Impl {
     step.key.clear();  // keeps its capacity for the slot's next key
     step.target = nullptr;
     step.live = false;
+    step.replaced = false;
     step.owner = step.prev = step.prevOfTarget = step.nextOfTarget = kNone;
     step.next = firstFree;
     firstFree = slot;
@@ -212,7 +214,9 @@ struct Scheduler::Impl {
     running = &step;
     call(step, dt);
     running = nullptr;
-    if (step.replacement) step.callback = std::move(step.replacement);
+    if (!step.replaced) return;
+    step.replaced = false;
+    step.callback = std::move(step.replacement);
     step.replacement = nullptr;
   }
 
@@ -257,6 +261,7 @@ void Scheduler::schedule(Callback callback, Node* target, const std::string& key
     // Scheduling a key again changes its interval and callback.
     if (existing == impl_->running) {
       existing->replacement = std::move(callback);
+      existing->replaced = true;
     } else {
       existing->callback = std::move(callback);
     }
