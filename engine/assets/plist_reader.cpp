@@ -4,8 +4,9 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <pugixml.hpp>
 #include <vector>
+
+#include "engine/assets/xml_document.h"
 
 namespace engine {
 
@@ -15,8 +16,10 @@ namespace {
 // the element where it did.
 struct Fault {
   std::string what;
-  pugi::xml_node node;
+  int32_t node = XmlDocument::kNone;
 };
+
+using NodeId = int32_t;
 
 std::string_view trim(std::string_view s) {
   const char* ws = " \t\r\n";
@@ -28,24 +31,23 @@ std::string_view trim(std::string_view s) {
 // Where a node sits, as a path of dict keys and array indices under the
 // root, for example /plist/dict/frames/hero.png/rotated. Only built for an
 // error message.
-std::string describePath(pugi::xml_node node) {
+std::string describePath(const XmlDocument& doc, NodeId node) {
   std::vector<std::string> parts;
-  for (pugi::xml_node n = node; n && n.type() == pugi::node_element; n = n.parent()) {
-    const pugi::xml_node parent = n.parent();
-    const std::string_view parentName = parent.name();
-    if (parentName == "dict" && std::strcmp(n.name(), "key") != 0) {
-      pugi::xml_node key = n.previous_sibling();
-      while (key && key.type() != pugi::node_element) key = key.previous_sibling();
-      parts.push_back(key && std::strcmp(key.name(), "key") == 0 ? key.text().get()
-                                                                 : std::string(n.name()));
+  for (NodeId n = node; doc.isElement(n); n = doc.node(n).parent) {
+    const NodeId parent = doc.node(n).parent;
+    const std::string_view parentName = doc.name(parent);
+    if (parentName == "dict" && doc.name(n) != "key") {
+      NodeId key = doc.node(n).previous;
+      while (key != XmlDocument::kNone && !doc.isElement(key)) key = doc.node(key).previous;
+      parts.emplace_back(doc.name(key) == "key" ? doc.text(key) : doc.name(n));
     } else if (parentName == "array") {
       size_t index = 0;
-      for (pugi::xml_node s = n.previous_sibling(); s; s = s.previous_sibling()) {
+      for (NodeId s = doc.node(n).previous; s != XmlDocument::kNone; s = doc.node(s).previous) {
         ++index;
       }
       parts.push_back(std::to_string(index));
     } else {
-      parts.push_back(n.name());
+      parts.emplace_back(doc.name(n));
     }
   }
   std::string path;
@@ -93,59 +95,67 @@ bool parseReal(std::string_view text, double& out, std::string& what) {
 
 class TreeReader {
  public:
-  bool read(pugi::xml_node element, int depth, Value& out);
+  explicit TreeReader(const XmlDocument& doc) : doc_(doc) {}
+  bool read(NodeId element, int depth, Value& out);
   Fault fault;
 
  private:
-  bool fail(pugi::xml_node node, std::string what) {
+  bool fail(NodeId node, std::string what) {
     fault = {std::move(what), node};
     return false;
   }
-  bool readDict(pugi::xml_node dict, int depth, Value& out);
-  bool readArray(pugi::xml_node array, int depth, Value& out);
-  bool readScalar(pugi::xml_node element, Value& out);
+  bool readDict(NodeId dict, int depth, Value& out);
+  bool readArray(NodeId array, int depth, Value& out);
+  bool readScalar(NodeId element, Value& out);
   // Text between elements of a dict or array is a fault; whitespace is
   // already dropped by the parser.
-  bool checkOnlyElements(pugi::xml_node container);
+  bool checkOnlyElements(NodeId container);
+
+  const XmlDocument& doc_;
 };
 
-bool TreeReader::read(pugi::xml_node element, int depth, Value& out) {
+bool TreeReader::read(NodeId element, int depth, Value& out) {
   if (depth > PlistReader::kMaxPlistDepth) {
     return fail(element, "nesting deeper than " + std::to_string(PlistReader::kMaxPlistDepth));
   }
-  const std::string_view name = element.name();
+  const std::string_view name = doc_.name(element);
   if (name == "dict") return readDict(element, depth, out);
   if (name == "array") return readArray(element, depth, out);
   return readScalar(element, out);
 }
 
-bool TreeReader::checkOnlyElements(pugi::xml_node container) {
-  for (pugi::xml_node child : container.children()) {
-    if (child.type() != pugi::node_element) return fail(container, "unexpected text");
+bool TreeReader::checkOnlyElements(NodeId container) {
+  for (NodeId child = doc_.node(container).firstChild; child != XmlDocument::kNone;
+       child = doc_.node(child).next) {
+    if (!doc_.isElement(child)) return fail(container, "unexpected text");
   }
   return true;
 }
 
-bool TreeReader::readDict(pugi::xml_node dict, int depth, Value& out) {
+bool TreeReader::readDict(NodeId dict, int depth, Value& out) {
   if (!checkOnlyElements(dict)) return false;
   ValueMap map;
-  for (pugi::xml_node key = dict.first_child(); key; key = key.next_sibling()) {
-    if (std::strcmp(key.name(), "key") != 0) {
-      return fail(key, std::string("expected <key>, found <") + key.name() + ">");
+  for (NodeId key = doc_.node(dict).firstChild; key != XmlDocument::kNone;
+       key = doc_.node(key).next) {
+    if (doc_.name(key) != "key") {
+      return fail(key, "expected <key>, found <" + std::string(doc_.name(key)) + ">");
     }
-    const pugi::xml_node value = key.next_sibling();
-    if (!value) return fail(key, std::string("key '") + key.text().get() + "' has no value");
-    if (!read(value, depth + 1, map[key.text().get()])) return false;
+    const NodeId value = doc_.node(key).next;
+    if (value == XmlDocument::kNone) {
+      return fail(key, "key '" + std::string(doc_.text(key)) + "' has no value");
+    }
+    if (!read(value, depth + 1, map[std::string(doc_.text(key))])) return false;
     key = value;
   }
   out = Value(std::move(map));
   return true;
 }
 
-bool TreeReader::readArray(pugi::xml_node array, int depth, Value& out) {
+bool TreeReader::readArray(NodeId array, int depth, Value& out) {
   if (!checkOnlyElements(array)) return false;
   ValueVector items;
-  for (pugi::xml_node item : array.children()) {
+  for (NodeId item = doc_.node(array).firstChild; item != XmlDocument::kNone;
+       item = doc_.node(item).next) {
     items.emplace_back();
     if (!read(item, depth + 1, items.back())) return false;
   }
@@ -153,12 +163,12 @@ bool TreeReader::readArray(pugi::xml_node array, int depth, Value& out) {
   return true;
 }
 
-bool TreeReader::readScalar(pugi::xml_node element, Value& out) {
-  const std::string_view name = element.name();
-  const char* text = element.text().get();
+bool TreeReader::readScalar(NodeId element, Value& out) {
+  const std::string_view name = doc_.name(element);
+  const std::string_view text = doc_.text(element);
   std::string what;
   if (name == "string" || name == "date" || name == "data") {
-    out = Value(text);
+    out = Value(std::string(text));
   } else if (name == "integer") {
     int value = 0;
     if (!parseInteger(text, value, what)) return fail(element, what);
@@ -183,32 +193,35 @@ bool PlistReader::parse(std::string_view data, const std::string& sourceName, Va
     error = sourceName + ": property list larger than " + std::to_string(kMaxPlistBytes) + " bytes";
     return false;
   }
-  // pugixml never expands DTD entities (only the five XML ones and character
-  // references) and parses without recursion, so hostile input cannot blow
-  // up memory or the stack here; our own walk below is depth-capped.
-  pugi::xml_document doc;
-  const pugi::xml_parse_result result =
-      doc.load_buffer(data.data(), data.size(), pugi::parse_default, pugi::encoding_auto);
-  if (!result) {
-    error = sourceName + ": malformed XML at byte " + std::to_string(result.offset) + " (line " +
-            std::to_string(lineOfOffset(data, result.offset)) + "): " + result.description();
+  // The reader never expands declared entities (only the five XML ones and
+  // character references) and reads without recursion, so hostile input
+  // cannot blow up memory or the stack here; our own walk below is
+  // depth-capped.
+  XmlDocument doc;
+  size_t offset = 0;
+  std::string description;
+  if (!doc.parse(data, offset, description)) {
+    error = sourceName + ": malformed XML at byte " + std::to_string(offset) + " (line " +
+            std::to_string(lineOfOffset(data, static_cast<ptrdiff_t>(offset))) +
+            "): " + description;
     return false;
   }
-  const pugi::xml_node plist = doc.document_element();
-  if (std::strcmp(plist.name(), "plist") != 0) {
-    error = sourceName + ": root element is <" + plist.name() + ">, expected <plist>";
+  const NodeId plist = doc.root();
+  if (doc.name(plist) != "plist") {
+    error =
+        sourceName + ": root element is <" + std::string(doc.name(plist)) + ">, expected <plist>";
     return false;
   }
-  const pugi::xml_node root = plist.first_child();
-  const std::string_view rootName = root.name();
-  if (!root || (rootName != "dict" && rootName != "array") || root.next_sibling()) {
+  const NodeId root = doc.node(plist).firstChild;
+  const std::string_view rootName = doc.name(root);
+  if ((rootName != "dict" && rootName != "array") || doc.node(root).next != XmlDocument::kNone) {
     error = sourceName + ": expected one <dict> or <array> under <plist>";
     return false;
   }
-  TreeReader reader;
+  TreeReader reader(doc);
   Value value;
   if (!reader.read(root, 1, value)) {
-    error = sourceName + ": " + reader.fault.what + " at " + describePath(reader.fault.node);
+    error = sourceName + ": " + reader.fault.what + " at " + describePath(doc, reader.fault.node);
     return false;
   }
   out = std::move(value);
