@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/assets/xml_document.h"
+#include "engine/core/decimal.h"
 
 namespace engine {
 
@@ -85,8 +86,7 @@ bool parseInteger(std::string_view text, int& out, std::string& what) {
 bool parseReal(std::string_view text, double& out, std::string& what) {
   text = trim(text);
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) {
+  if (text.empty() || Decimal::parse(text, out) != text.size()) {
     what = "not a real: '" + std::string(text) + "'";
     return false;
   }

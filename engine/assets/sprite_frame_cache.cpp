@@ -10,6 +10,7 @@
 #include "engine/assets/sprite_frame.h"
 #include "engine/assets/texture2d.h"
 #include "engine/assets/texture_cache.h"
+#include "engine/core/decimal.h"
 #include "engine/core/value.h"
 #include "engine/runtime/director.h"
 
@@ -49,9 +50,9 @@ class BraceReader {
   std::optional<float> readNumber() {
     skipSpaces();
     float value = 0;
-    const auto [end, ec] = std::from_chars(text_.data() + pos_, text_.data() + text_.size(), value);
-    if (ec != std::errc() || !std::isfinite(value)) return std::nullopt;
-    pos_ = static_cast<size_t>(end - text_.data());
+    const size_t used = Decimal::parse(std::string_view(text_).substr(pos_), value);
+    if (used == 0 || !std::isfinite(value)) return std::nullopt;
+    pos_ += used;
     return value;
   }
   bool expect(char c) {

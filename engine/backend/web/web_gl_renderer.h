@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "engine/backend/backend.h"
+#include "engine/backend/sdl/letterbox.h"
+#include "engine/core/color.h"
+
+namespace engine {
+
+class DrawList;
+
+// Draws the engine's draw list with WebGL (OpenGL ES 2): quads gathered in
+// one preallocated vertex array and sent as one draw call per run of quads
+// that share a texture and a blend mode (or when the array is full), with a
+// fixed index pattern uploaded once. A steady frame allocates nothing.
+//
+// It draws what the SDL backend's renderer draws: the same mapping from
+// design points through the view and the letterbox to output pixels, the
+// same blending (normal: source alpha over; additive: source times its
+// alpha added), vertex colours multiplying the texture (tint and opacity),
+// linear filtering, and the letterbox's border cleared black and kept free
+// of what the no-border policy lets overflow. A quad without a texture
+// samples a white texel.
+class WebGlRenderer {
+ public:
+  static constexpr size_t kCapacity = 8192;  // quads per call, at most (16-bit indices)
+
+  WebGlRenderer();
+  ~WebGlRenderer();
+  WebGlRenderer(const WebGlRenderer&) = delete;
+  WebGlRenderer& operator=(const WebGlRenderer&) = delete;
+
+  // False when the shaders could not be built (the context is unusable).
+  bool isReady() const { return program_ != 0; }
+
+  // Makes a texture of RGBA pixels, rows from the top; 0 on failure.
+  uint32_t createTexture(const uint8_t* rgba, int width, int height);
+  void deleteTexture(uint32_t texture);
+
+  // Clears the output (outputWidth x outputHeight pixels) and draws the list.
+  // `textures` maps a texture's backend id to its GL texture (0 or out of
+  // range: the quad is skipped).
+  void draw(const DrawList& list, const Backend::View& view, const Letterbox& box, int outputWidth,
+            int outputHeight, const std::vector<uint32_t>& textures);
+
+  // The output's pixels, rows from the top, after the last draw.
+  void readPixels(int width, int height, std::vector<Color4B>& pixels) const;
+
+  size_t lastDrawCalls() const { return drawCalls_; }
+
+ private:
+  struct GpuVertex {
+    float x, y;  // output pixels, y down
+    float u, v;
+    uint8_t r, g, b, a;
+  };
+
+  void flush();
+  void buildProgram();
+
+  uint32_t program_ = 0;
+  uint32_t vertexBuffer_ = 0;
+  uint32_t indexBuffer_ = 0;
+  uint32_t white_ = 0;  // the 1x1 texture of untextured quads
+  int viewportLocation_ = -1;
+  int samplerLocation_ = -1;
+  std::vector<GpuVertex> vertices_;  // kCapacity * 4, filled up to count_ * 4
+  size_t count_ = 0;
+  uint32_t texture_ = 0;  // of the gathered quads
+  bool additive_ = false;
+  size_t drawCalls_ = 0;
+};
+
+}  // namespace engine

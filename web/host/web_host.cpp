@@ -1,0 +1,242 @@
+#include "web_host.h"
+
+#include <emscripten.h>
+
+#include <cinttypes>
+#include <cstdio>
+
+#include "app/game_application.h"
+#include "app/native_entry.h"
+#include "autoplay.h"
+#include "draw_digest.h"
+#include "engine/assets/file_utils.h"
+#include "engine/backend/web/web_backend.h"
+#include "engine/backend/web/web_store.h"
+#include "engine/runtime/application.h"
+#include "engine/runtime/director.h"
+#include "engine/runtime/log.h"
+#include "engine/runtime/transition_fade.h"
+#include "engine/scene/scene.h"
+#include "engine/services/settings.h"
+#include "game/game_layer.h"
+#include "menus/main_menu_layer.h"
+#include "menus/tutorial_layer_a1.h"
+#include "play_session.h"
+#include "replay.h"
+#include "tv/tv_noise.h"
+
+extern "C" {
+void web_host_fetch_art(const char* folder, void (*done)(void*, int), void* self);
+void web_host_ready();
+void web_host_error(const char* message);
+}
+
+namespace {
+
+constexpr const char* kBestKey = "BestScore1";
+constexpr const char* kAssetRoot = "/assets/";
+
+engine::Scene* shownScene() {
+  engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+  if (auto* fade = dynamic_cast<engine::TransitionFade*>(scene)) scene = fade->getInScene();
+  return scene;
+}
+
+const GameLayer* runningGame() {
+  engine::Scene* scene = shownScene();
+  if (!scene || scene->getTag() != GameLayer::kTag) return nullptr;
+  return dynamic_cast<GameLayer*>(scene->getChildByTag(GameLayer::kTag));
+}
+
+const char* sceneName(const engine::Scene* scene) {
+  if (!scene) return "loading";
+  switch (scene->getTag()) {
+    case GameLayer::kTag:
+      return "game";
+    case MainMenuLayer::kTag:
+      return "menu";
+    case TutorialLayerA1::kTag:
+      return "tutorial";
+    default:
+      return "loading";
+  }
+}
+
+const char* stateName(GameState state) {
+  switch (state) {
+    case GameState::COUNTDOWN:
+      return "countdown";
+    case GameState::PLAYING:
+      return "playing";
+    case GameState::GAME_OVER:
+      return "game_over";
+    case GameState::TUTORIAL:
+      return "tutorial";
+  }
+  return "unknown";
+}
+
+// Options that have no meaning in a page.
+const char* desktopOnly(const HostOptions& o) {
+  if (o.fullscreen) return "--fullscreen";
+  if (!o.assetsDir.empty()) return "--assets";
+  if (!o.dataDir.empty()) return "--data-dir";
+  if (!o.screenshot.empty()) return "--screenshot";
+  if (o.offscreen) return "--offscreen";
+  if (o.headless) return "--headless";
+  if (!o.record.empty()) return "--record";
+  return nullptr;
+}
+
+}  // namespace
+
+WebHost::WebHost(const HostOptions& options) : options_(options) {}
+
+WebHost::~WebHost() = default;
+
+bool WebHost::start(std::string& error) {
+  if (const char* option = desktopOnly(options_)) {
+    error = std::string(option) + " is not available in the browser";
+    return false;
+  }
+  if (!options_.replay.empty()) {
+    replay_ = std::make_unique<Replay>();
+    if (!Replay::read(options_.replay, *replay_, error)) return false;
+    const Replay::Header& h = replay_->header;
+    options_.seed = h.seed;
+    options_.window = engine::Size(static_cast<float>(h.width), static_cast<float>(h.height));
+    options_.windowGiven = true;
+    options_.scene = h.scene == "default" ? "" : h.scene;
+    // A replay plays with a store of its own, as on the desktop.
+    engine::WebStore::getInstance()->setPersistent(false);
+  }
+  engine::WebBackend::Options web;
+  if (options_.windowGiven) web.frameSize = options_.window;
+  backend_ = std::make_unique<engine::WebBackend>(web);
+  backend_->install();
+  if (!backend_->open(error)) return false;
+  if (replay_) backend_->setLiveInput(false);
+
+  folder_ = GameApplication::resolutionForFrameHeight(backend_->getFrameSize().height).folder;
+  pending_ = 2;
+  web_host_fetch_art(folder_.c_str(), &WebHost::onArtReady, this);
+  engine::WebStore::getInstance()->load([this](bool) { onStoreReady(); });
+  return true;
+}
+
+void WebHost::onArtReady(void* self, int ok) {
+  auto* host = static_cast<WebHost*>(self);
+  if (!ok) return;  // the page was told; nothing runs
+  if (--host->pending_ == 0) host->launch();
+}
+
+void WebHost::onStoreReady() {
+  if (--pending_ == 0) launch();
+}
+
+void WebHost::launch() {
+  engine::FileUtils::getInstance()->setSearchPaths({kAssetRoot});
+  if (replay_ && replay_->header.best > 0) {
+    engine::Settings::getInstance()->setIntegerForKey(kBestKey, replay_->header.best);
+  }
+  if (options_.seed) GameLayer::setSeedOverride(*options_.seed);
+  if (options_.scene == "game") {
+    GameApplication::setFirstSceneOverride(GameApplication::FirstScene::GAME);
+  } else if (options_.scene == "menu") {
+    GameApplication::setFirstSceneOverride(GameApplication::FirstScene::MENU);
+  } else if (options_.scene == "tutorial") {
+    GameApplication::setFirstSceneOverride(GameApplication::FirstScene::TUTORIAL);
+  }
+  if (options_.autoplay) {
+    Autoplay::Options bot;
+    bot.seed = static_cast<uint32_t>(options_.seed.value_or(1));
+    bot.mischief = options_.mischief;
+    autoplay_ = std::make_unique<Autoplay>(bot);
+  }
+  // The application it makes lives for the rest of the page.
+  tellaruneNativeInit();
+  engine::Application* app = engine::Application::getInstance();
+  if (!app || !app->launch()) {
+    web_host_error("the game could not start");
+    return;
+  }
+  PlaySession::Options session;
+  session.fixedClock = false;
+  session.paced = false;  // the animation frame paces
+  session.frameLimit = options_.frames;
+  session.autoplay = autoplay_.get();
+  session.replay = replay_.get();
+  session.afterFrame = [this](uint64_t frame) { return afterFrame(frame); };
+  session_ = std::make_unique<PlaySession>(*backend_, session);
+  running_ = true;
+  emscripten_set_main_loop_arg(&WebHost::frame, this, 0, false);
+}
+
+void WebHost::frame(void* self) {
+  auto* host = static_cast<WebHost*>(self);
+  if (!host->running_) return;
+  if (!host->session_->turn()) {
+    host->running_ = false;
+    emscripten_cancel_main_loop();
+    host->finishReplay(host->session_->frames());
+  }
+}
+
+bool WebHost::afterFrame(uint64_t frame) {
+  frames_ = frame;
+  if (frame == 1) web_host_ready();
+  if (options_.report) {
+    const GameLayer* layer = runningGame();
+    const uint64_t picture = DrawDigest::of(engine::Director::getInstance()->getDrawList());
+    std::printf("frame %" PRIu64 " score %d best %d picture %016" PRIx64 "\n", frame,
+                layer ? layer->getScore() : -1, layer ? layer->getBestScore() : -1, picture);
+  }
+  return true;
+}
+
+void WebHost::finishReplay(uint64_t frames) {
+  finished_ = true;
+  if (!replay_) return;
+  const Replay::Ending& want = replay_->ending;
+  if (!want.present || frames != want.frames) {
+    std::printf("replay: %" PRIu64 " frames played (the recording has no ending to compare)\n",
+                frames);
+    return;
+  }
+  const Replay::Ending got = PlaySession::describeEnding(frames);
+  const bool same = got.score == want.score && got.state == want.state && got.digest == want.digest;
+  std::printf("replay: %" PRIu64 " frames, score %d, state %d, picture %016" PRIx64 ": %s\n",
+              frames, got.score, got.state, got.digest,
+              same ? "as recorded" : "DIFFERS from the recording");
+  if (!same) {
+    std::printf("replay: recorded score %d, state %d, picture %016" PRIx64 "\n", want.score,
+                want.state, want.digest);
+  }
+}
+
+std::string WebHost::describe() const {
+  const engine::Scene* scene = running_ || finished_ ? shownScene() : nullptr;
+  const GameLayer* layer = running_ || finished_ ? runningGame() : nullptr;
+  const engine::Application* app = engine::Application::getInstance();
+  const uint64_t picture = DrawDigest::of(engine::Director::getInstance()->getDrawList());
+  const engine::Size frame = backend_ ? backend_->getFrameSize() : engine::Size();
+  const int best =
+      running_ || finished_ ? engine::Settings::getInstance()->getIntegerForKey(kBestKey) : 0;
+  char state[32] = "null";
+  if (layer) std::snprintf(state, sizeof state, "\"%s\"", stateName(layer->getState()));
+  char text[640];
+  std::snprintf(
+      text, sizeof text,
+      "{\"frame\":%" PRIu64 ",\"framesDrawn\":%" PRIu64
+      ",\"scene\":\"%s\",\"state\":%s,\"paused\":%s,\"background\":%s,\"malfunction\":%s,"
+      "\"score\":%d,\"best\":%d,\"picture\":\"%016" PRIx64
+      "\",\"folder\":\"%s\",\"frameWidth\":%d,\"frameHeight\":%d,\"running\":%s,"
+      "\"finished\":%s}",
+      frames_, backend_ ? backend_->framesRendered() : 0, sceneName(scene), state,
+      layer && layer->getPaused() ? "true" : "false",
+      app && app->isInBackground() ? "true" : "false",
+      layer && layer->getTvNoise() && layer->getTvNoise()->getRunning() ? "true" : "false",
+      layer ? layer->getScore() : -1, best, picture, folder_.c_str(), static_cast<int>(frame.width),
+      static_cast<int>(frame.height), running_ ? "true" : "false", finished_ ? "true" : "false");
+  return text;
+}

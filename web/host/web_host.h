@@ -1,0 +1,54 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "host_options.h"
+
+namespace engine {
+class WebBackend;
+}
+class Autoplay;
+class PlaySession;
+class Replay;
+
+// The game in a web page: the desktop host's options (from the page's
+// address: ?autoplay, ?seed=N, ?replay=URL, ?report, ?frames=N, ?scene=NAME,
+// ?window=WxH), the web backend on the module's canvas, the art folder the
+// launch frame picks downloaded into the in-memory file system, the
+// settings read from the browser's store, and then the frame loop on the
+// browser's animation frame, with the bot or a replay when asked.
+class WebHost {
+ public:
+  explicit WebHost(const HostOptions& options);
+  ~WebHost();
+  WebHost(const WebHost&) = delete;
+  WebHost& operator=(const WebHost&) = delete;
+
+  // Checks the options, opens the backend and starts the downloads; the game
+  // starts once they are done. False with a message when it cannot.
+  bool start(std::string& error);
+
+  // What the page and its tests can read, as one JSON object (see
+  // web-contract: frame, scene, state, score, best, picture...).
+  std::string describe() const;
+
+ private:
+  static void onArtReady(void* self, int ok);
+  void onStoreReady();
+  void launch();
+  static void frame(void* self);
+  bool afterFrame(uint64_t frame);
+  void finishReplay(uint64_t frames);
+
+  HostOptions options_;
+  std::string folder_;  // the art folder the launch frame picks
+  std::unique_ptr<engine::WebBackend> backend_;
+  std::unique_ptr<Replay> replay_;
+  std::unique_ptr<Autoplay> autoplay_;
+  std::unique_ptr<PlaySession> session_;
+  int pending_ = 0;  // downloads and reads still running before launch
+  bool running_ = false;
+  bool finished_ = false;
+  uint64_t frames_ = 0;
+};
