@@ -67,6 +67,7 @@ uint64_t DrawDigest::of(const engine::DrawList& list) {
       h.value(v.color.a);
     }
   }
-  h.value(list.size());
+  // As 64 bits on every platform (size_t is 32 bits in the browser).
+  h.value(static_cast<uint64_t>(list.size()));
   return h.get();
 }

@@ -15,6 +15,7 @@ PACKAGES=(
   clang libclang-rt-dev llvm
   xvfb xauth
   desktop-file-utils
+  emscripten node-acorn chromium python3
 )
 # The web build: Emscripten, whose optimiser needs acorn, and node, which
 # also runs the local server (scripts/web_server.mjs).

@@ -5,7 +5,7 @@
   // ?autoplay&seed=7&replay=runs/a.replay -> --autoplay --seed 7 --replay runs/a.replay
   var fromQuery = function(search) {
     var args = [];
-    var flags = {autoplay: 1, report: 1, mischief: 1};
+    var flags = {autoplay: 1, report: 1, mischief: 1, headless: 1};
     var valued = {seed: 1, replay: 1, frames: 1, scene: 1, window: 1};
     new URLSearchParams(search).forEach(function(value, key) {
       if (flags[key]) args.push('--' + key);

@@ -35,6 +35,9 @@ namespace {
 
 constexpr const char* kBestKey = "BestScore1";
 constexpr const char* kAssetRoot = "/assets/";
+// How long one animation frame may run turns flat out (headless), so the
+// page still answers.
+constexpr double kFlatOutMs = 40.0;
 
 engine::Scene* shownScene() {
   engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
@@ -42,6 +45,15 @@ engine::Scene* shownScene() {
   return scene;
 }
 
+// The game layer of the running scene, as the desktop's report reads it (a
+// fade into the game is not the game yet).
+const GameLayer* reportedGame() {
+  engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+  if (!scene || scene->getTag() != GameLayer::kTag) return nullptr;
+  return dynamic_cast<GameLayer*>(scene->getChildByTag(GameLayer::kTag));
+}
+
+// The game layer on screen, also while a fade brings it in.
 const GameLayer* runningGame() {
   engine::Scene* scene = shownScene();
   if (!scene || scene->getTag() != GameLayer::kTag) return nullptr;
@@ -83,7 +95,6 @@ const char* desktopOnly(const HostOptions& o) {
   if (!o.dataDir.empty()) return "--data-dir";
   if (!o.screenshot.empty()) return "--screenshot";
   if (o.offscreen) return "--offscreen";
-  if (o.headless) return "--headless";
   if (!o.record.empty()) return "--record";
   return nullptr;
 }
@@ -161,7 +172,10 @@ void WebHost::launch() {
     return;
   }
   PlaySession::Options session;
-  session.fixedClock = false;
+  // Headless on the web: frames as fast as the browser can run them, on
+  // the fixed 1/60 s clock (or a replay's own), the canvas showing the
+  // latest at each animation frame.
+  session.fixedClock = options_.headless;
   session.paced = false;  // the animation frame paces
   session.frameLimit = options_.frames;
   session.autoplay = autoplay_.get();
@@ -175,18 +189,22 @@ void WebHost::launch() {
 void WebHost::frame(void* self) {
   auto* host = static_cast<WebHost*>(self);
   if (!host->running_) return;
-  if (!host->session_->turn()) {
-    host->running_ = false;
-    emscripten_cancel_main_loop();
-    host->finishReplay(host->session_->frames());
-  }
+  const double start = emscripten_get_now();
+  do {
+    if (!host->session_->turn()) {
+      host->running_ = false;
+      emscripten_cancel_main_loop();
+      host->finishReplay(host->session_->frames());
+      return;
+    }
+  } while (host->options_.headless && emscripten_get_now() - start < kFlatOutMs);
 }
 
 bool WebHost::afterFrame(uint64_t frame) {
   frames_ = frame;
   if (frame == 1) web_host_ready();
   if (options_.report) {
-    const GameLayer* layer = runningGame();
+    const GameLayer* layer = reportedGame();
     const uint64_t picture = DrawDigest::of(engine::Director::getInstance()->getDrawList());
     std::printf("frame %" PRIu64 " score %d best %d picture %016" PRIx64 "\n", frame,
                 layer ? layer->getScore() : -1, layer ? layer->getBestScore() : -1, picture);

@@ -14,7 +14,7 @@ class Replay;
 
 // The game in a web page: the desktop host's options (from the page's
 // address: ?autoplay, ?seed=N, ?replay=URL, ?report, ?frames=N, ?scene=NAME,
-// ?window=WxH), the web backend on the module's canvas, the art folder the
+// ?window=WxH, ?headless), the web backend on the module's canvas, the art folder the
 // launch frame picks downloaded into the in-memory file system, the
 // settings read from the browser's store, and then the frame loop on the
 // browser's animation frame, with the bot or a replay when asked.

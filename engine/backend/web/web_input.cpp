@@ -39,10 +39,10 @@ bool WebInput::handle(const Event& event, double now) {
     case KEY_DOWN:
     case KEY_UP:
       if (static_cast<int>(event.id) == ESCAPE) return false;
-      key(static_cast<int>(event.id), kind == KEY_DOWN);
+      key(static_cast<int>(event.id), kind == KEY_DOWN, now);
       return true;
     case GAMEPAD_BUTTON:
-      gamepadButton(static_cast<int>(event.x), event.y != 0);
+      gamepadButton(static_cast<int>(event.x), event.y != 0, now);
       return true;
     case MOTION:
       if (sensorEnabled_) dispatchSample(event.x, event.y, event.z, now);
@@ -96,8 +96,9 @@ void WebInput::pointer(Kind kind, int pointerId, const Vec2& at, bool mouse) {
   if (kind == POINTER_CANCEL) cancelled(kFirstScreenFinger + slot, design);
 }
 
-void WebInput::key(int which, bool down) {
+void WebInput::key(int which, bool down, double now) {
   if (which == S) {
+    if (down && !shakeKey_) shakeBurst(now);
     shakeKey_ = down;
     return;
   }
@@ -113,8 +114,9 @@ void WebInput::key(int which, bool down) {
   }
 }
 
-void WebInput::gamepadButton(int button, bool down) {
+void WebInput::gamepadButton(int button, bool down, double now) {
   if (isShakeButton(button)) {
+    if (down) shakeBurst(now);
     shakeButtons_ = std::max(shakeButtons_ + (down ? 1 : -1), 0);
   } else if (isFaceButton(button)) {
     // Several buttons held at once are one finger: down with the first, up
@@ -128,6 +130,14 @@ void WebInput::gamepadButton(int button, bool down) {
 
 void WebInput::update(double now) {
   if (!shakeKey_ && shakeButtons_ == 0) return;
+  shakeOnce(now);
+}
+
+void WebInput::shakeBurst(double now) {
+  for (int i = 0; i < kShakeBurstSamples; ++i) shakeOnce(now);
+}
+
+void WebInput::shakeOnce(double now) {
   dispatchSample(shakePositive_ ? kShakeG : -kShakeG, 0.0, -1.0, now);
   shakePositive_ = !shakePositive_;
 }

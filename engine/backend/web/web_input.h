@@ -16,9 +16,10 @@ namespace engine {
 //
 // Accelerometer samples, only while the accelerometer is enabled: the
 // device's motion sensor (already in g, in the screen's axes), and on any
-// machine the shake key S or a gamepad shoulder button: while one is held,
-// each frame gives one strong sample, x alternating between +1.2 g and
-// -1.2 g.
+// machine the shake key S or a gamepad shoulder button, as on the desktop:
+// each press gives a whole shake at once (kShakeBurstSamples strong samples,
+// x alternating between +1.2 g and -1.2 g), and while it is held each frame
+// gives one more.
 class WebInput {
  public:
   static constexpr int kMouseFinger = 0;
@@ -28,6 +29,7 @@ class WebInput {
   static constexpr int kFirstScreenFinger = 4;
   static constexpr int kMaxScreenFingers = 10;
   static constexpr double kShakeG = 1.2;
+  static constexpr int kShakeBurstSamples = 8;
 
   // One queued browser event (see web_platform.js).
   enum Kind {
@@ -61,8 +63,10 @@ class WebInput {
   bool toDesign(const Vec2& canvasPixel, bool clampToFrame, Vec2& design) const;
   Vec2 screenCentre() const;
   void pointer(Kind kind, int pointerId, const Vec2& at, bool mouse);
-  void key(int key, bool down);
-  void gamepadButton(int button, bool down);
+  void key(int key, bool down, double now);
+  void gamepadButton(int button, bool down, double now);
+  void shakeBurst(double now);
+  void shakeOnce(double now);
   void began(int finger, const Vec2& design);
   void moved(int finger, const Vec2& design);
   void ended(int finger, const Vec2& design);
