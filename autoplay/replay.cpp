@@ -8,6 +8,9 @@
 #include <fstream>
 #include <istream>
 #include <string_view>
+#include <type_traits>
+
+#include "engine/core/decimal.h"
 
 namespace {
 
@@ -81,9 +84,14 @@ class Words {
 template <typename T>
 bool number(std::string_view word, T& out) {
   if (word.empty() || word.front() == '+') return false;
-  const char* end = word.data() + word.size();
-  const auto [ptr, ec] = std::from_chars(word.data(), end, out);
-  return ec == std::errc() && ptr == end;
+  if constexpr (std::is_floating_point_v<T>) {
+    // Not from_chars: the browser's C++ library has none for floating point.
+    return engine::Decimal::parse(word, out) == word.size();
+  } else {
+    const char* end = word.data() + word.size();
+    const auto [ptr, ec] = std::from_chars(word.data(), end, out);
+    return ec == std::errc() && ptr == end;
+  }
 }
 
 bool finiteNumber(std::string_view word, double& out) {

@@ -15,7 +15,6 @@ PACKAGES=(
   clang libclang-rt-dev llvm
   xvfb xauth
   desktop-file-utils
-  emscripten node-acorn chromium python3
 )
 # The web build: Emscripten, whose optimiser needs acorn, and node, which
 # also runs the local server (scripts/web_server.mjs).
@@ -23,7 +22,7 @@ WEB_PACKAGES=(emscripten node-acorn nodejs)
 # The browser test drives Debian's own chromium through playwright-core
 # from npm (tests/web/package.json); it never downloads a browser. Debian
 # packs npm apart from nodejs; a nodejs from elsewhere brings its own.
-WEB_TEST_PACKAGES=(chromium)
+WEB_TEST_PACKAGES=(chromium python3)
 if ! command -v npm >/dev/null 2>&1; then WEB_TEST_PACKAGES+=(npm); fi
 
 case "${1:-}" in

@@ -2,7 +2,8 @@
 # Copies the page's files (all of web/ but host/, which is the program's).
 file(GLOB_RECURSE files RELATIVE ${FROM} ${FROM}/*)
 foreach(name IN LISTS files)
-  if(name MATCHES "^host/")
+  # host/ is the program's; the page's build files are not served.
+  if(name MATCHES "^host/" OR name MATCHES "(^|/)CMakeLists\\.txt$" OR name MATCHES "\\.(in|cmake)$")
     continue()
   endif()
   get_filename_component(dir ${TO}/${name} DIRECTORY)

@@ -28,6 +28,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tellarune_web_status() {
   return text.c_str();
 }
 
+extern "C" EMSCRIPTEN_KEEPALIVE const char* tellarune_web_button(const char* name) {
+  static std::string text;
+  text = host ? host->buttonRect(name) : "null";
+  return text.c_str();
+}
+
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   HostOptions options;

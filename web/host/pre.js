@@ -2,14 +2,19 @@
 // the host's options, a replay given by URL downloaded first, and the
 // status object the page and its tests read (window.tellarune).
 (function() {
-  // ?autoplay&seed=7&replay=runs/a.replay -> --autoplay --seed 7 --replay runs/a.replay
+  // ?autoplay&seed=7&replay=runs/a.replay -> --autoplay --seed 7 --replay runs/a.replay;
+  // ?autoplay=runner is --autoplay --runner-only (the bot only jumps).
   var fromQuery = function(search) {
     var args = [];
     var flags = {autoplay: 1, report: 1, mischief: 1, headless: 1};
     var valued = {seed: 1, replay: 1, frames: 1, scene: 1, window: 1};
     new URLSearchParams(search).forEach(function(value, key) {
-      if (flags[key]) args.push('--' + key);
-      else if (valued[key]) args.push('--' + key, value);
+      if (flags[key]) {
+        args.push('--' + key);
+        if (key === 'autoplay' && value === 'runner') args.push('--runner-only');
+      } else if (valued[key]) {
+        args.push('--' + key, value);
+      }
     });
     return args;
   };
@@ -41,6 +46,20 @@
   Module['tellarune'] = {
     status: function() {
       return JSON.parse(UTF8ToString(Module['_tellarune_web_status']()));
+    },
+    // A button's box in the page's CSS pixels (as pointer events see it),
+    // or null when it is not on screen.
+    buttonRect: function(name) {
+      var ptr = allocateUTF8(String(name));
+      var box = JSON.parse(UTF8ToString(Module['_tellarune_web_button'](ptr)));
+      _free(ptr);
+      if (!box) return null;
+      var canvas = Module['canvas'];
+      var rect = canvas.getBoundingClientRect();
+      var sx = canvas.width > 0 ? rect.width / canvas.width : 1;
+      var sy = canvas.height > 0 ? rect.height / canvas.height : 1;
+      return {x: rect.left + box.x * sx, y: rect.top + box.y * sy,
+              width: box.width * sx, height: box.height * sy};
     },
   };
   if (typeof window !== 'undefined') window['tellarune'] = Module['tellarune'];

@@ -2,11 +2,14 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 
 #include "app/game_application.h"
 #include "app/native_entry.h"
+#include "app/scene_router.h"
 #include "autoplay.h"
 #include "draw_digest.h"
 #include "engine/assets/file_utils.h"
@@ -14,8 +17,10 @@
 #include "engine/backend/web/web_store.h"
 #include "engine/runtime/application.h"
 #include "engine/runtime/director.h"
+#include "engine/runtime/gl_view.h"
 #include "engine/runtime/log.h"
 #include "engine/runtime/transition_fade.h"
+#include "engine/scene/menu.h"
 #include "engine/scene/scene.h"
 #include "engine/services/settings.h"
 #include "game/game_layer.h"
@@ -43,14 +48,6 @@ engine::Scene* shownScene() {
   engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
   if (auto* fade = dynamic_cast<engine::TransitionFade*>(scene)) scene = fade->getInScene();
   return scene;
-}
-
-// The game layer of the running scene, as the desktop's report reads it (a
-// fade into the game is not the game yet).
-const GameLayer* reportedGame() {
-  engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-  if (!scene || scene->getTag() != GameLayer::kTag) return nullptr;
-  return dynamic_cast<GameLayer*>(scene->getChildByTag(GameLayer::kTag));
 }
 
 // The game layer on screen, also while a fade brings it in.
@@ -86,6 +83,31 @@ const char* stateName(GameState state) {
       return "tutorial";
   }
   return "unknown";
+}
+
+// A menu's item, when the menu and everything above it is shown.
+const engine::Node* shownItem(const engine::Menu* menu, size_t index) {
+  if (!menu || index >= menu->getChildren().size()) return nullptr;
+  for (const engine::Node* n = menu; n; n = n->getParent()) {
+    if (!n->isVisible()) return nullptr;
+  }
+  const engine::Node* item = menu->getChildren()[index].get();
+  return item && item->isVisible() ? item : nullptr;
+}
+
+const engine::Node* findButton(const std::string& name) {
+  engine::Scene* scene = shownScene();
+  if (!scene) return nullptr;
+  if (name == "play" && scene->getTag() == MainMenuLayer::kTag) {
+    auto* menu = dynamic_cast<MainMenuLayer*>(scene->getChildByTag(MainMenuLayer::kTag));
+    return menu ? shownItem(menu->getButtonMenu(), 0) : nullptr;
+  }
+  const GameLayer* game = runningGame();
+  if (!game) return nullptr;
+  if (name == "pause") return shownItem(game->getPauseButtonMenu(), 0);
+  if (name == "resume") return shownItem(game->getPauseMenu(), 0);
+  if (name == "replay") return shownItem(game->getGameOverMenu(), 0);
+  return nullptr;
 }
 
 // Options that have no meaning in a page.
@@ -162,6 +184,7 @@ void WebHost::launch() {
     Autoplay::Options bot;
     bot.seed = static_cast<uint32_t>(options_.seed.value_or(1));
     bot.mischief = options_.mischief;
+    bot.runnerOnly = options_.runnerOnly;
     autoplay_ = std::make_unique<Autoplay>(bot);
   }
   // The application it makes lives for the rest of the page.
@@ -194,7 +217,7 @@ void WebHost::frame(void* self) {
     if (!host->session_->turn()) {
       host->running_ = false;
       emscripten_cancel_main_loop();
-      host->finishReplay(host->session_->frames());
+      host->finishReplay();
       return;
     }
   } while (host->options_.headless && emscripten_get_now() - start < kFlatOutMs);
@@ -204,7 +227,7 @@ bool WebHost::afterFrame(uint64_t frame) {
   frames_ = frame;
   if (frame == 1) web_host_ready();
   if (options_.report) {
-    const GameLayer* layer = reportedGame();
+    const GameLayer* layer = SceneRouter::runningGameLayer();
     const uint64_t picture = DrawDigest::of(engine::Director::getInstance()->getDrawList());
     std::printf("frame %" PRIu64 " score %d best %d picture %016" PRIx64 "\n", frame,
                 layer ? layer->getScore() : -1, layer ? layer->getBestScore() : -1, picture);
@@ -212,19 +235,28 @@ bool WebHost::afterFrame(uint64_t frame) {
   return true;
 }
 
-void WebHost::finishReplay(uint64_t frames) {
+// The replay's verdict, in the desktop host's words.
+void WebHost::finishReplay() {
   finished_ = true;
   if (!replay_) return;
+  const Replay::Ending got = session_->ending();
   const Replay::Ending& want = replay_->ending;
-  if (!want.present || frames != want.frames) {
-    std::printf("replay: %" PRIu64 " frames played (the recording has no ending to compare)\n",
-                frames);
+  if (!want.present) {
+    std::printf("replay: %" PRIu64
+                " frames played; the recording has no end line (it was cut short), so its "
+                "ending could not be checked\n",
+                got.frames);
     return;
   }
-  const Replay::Ending got = PlaySession::describeEnding(frames);
+  if (got.frames != want.frames) {
+    std::printf("replay: stopped after %" PRIu64 " of the %" PRIu64
+                " recorded frames, so its ending could not be checked\n",
+                got.frames, want.frames);
+    return;
+  }
   const bool same = got.score == want.score && got.state == want.state && got.digest == want.digest;
   std::printf("replay: %" PRIu64 " frames, score %d, state %d, picture %016" PRIx64 ": %s\n",
-              frames, got.score, got.state, got.digest,
+              got.frames, got.score, got.state, got.digest,
               same ? "as recorded" : "DIFFERS from the recording");
   if (!same) {
     std::printf("replay: recorded score %d, state %d, picture %016" PRIx64 "\n", want.score,
@@ -256,5 +288,32 @@ std::string WebHost::describe() const {
       layer && layer->getTvNoise() && layer->getTvNoise()->getRunning() ? "true" : "false",
       layer ? layer->getScore() : -1, best, picture, folder_.c_str(), static_cast<int>(frame.width),
       static_cast<int>(frame.height), running_ ? "true" : "false", finished_ ? "true" : "false");
+  return text;
+}
+
+std::string WebHost::buttonRect(const std::string& name) const {
+  const engine::Node* item = running_ ? findButton(name) : nullptr;
+  const engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
+  if (!item || !view || !item->getParent()) return "null";
+  // The item's box in design points, then launch-frame pixels (y down),
+  // then canvas pixels through the letterbox.
+  const engine::Rect box = item->getBoundingBox();
+  const engine::Node* parent = item->getParent();
+  const engine::Vec2 low = parent->convertToWorldSpace(engine::Vec2(box.getMinX(), box.getMinY()));
+  const engine::Vec2 high = parent->convertToWorldSpace(engine::Vec2(box.getMaxX(), box.getMaxY()));
+  const engine::Vec2 origin = view->getVisibleOrigin();
+  const float frameHeight = view->getFrameSize().height;
+  const auto toCanvas = [&](const engine::Vec2& design) {
+    const engine::Vec2 frame((design.x - origin.x) * view->getScaleX(),
+                             frameHeight - (design.y - origin.y) * view->getScaleY());
+    return backend_->getLetterbox().frameToWindow(frame);
+  };
+  const engine::Vec2 a = toCanvas(low);
+  const engine::Vec2 b = toCanvas(high);
+  char text[160];
+  std::snprintf(text, sizeof text, "{\"x\":%.1f,\"y\":%.1f,\"width\":%.1f,\"height\":%.1f}",
+                static_cast<double>(std::min(a.x, b.x)), static_cast<double>(std::min(a.y, b.y)),
+                static_cast<double>(std::fabs(b.x - a.x)),
+                static_cast<double>(std::fabs(b.y - a.y)));
   return text;
 }

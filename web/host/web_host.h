@@ -32,6 +32,11 @@ class WebHost {
   // What the page and its tests can read, as one JSON object (see
   // web-contract: frame, scene, state, score, best, picture...).
   std::string describe() const;
+  // Where a button of the screen shown is, in canvas pixels from the
+  // canvas's top-left corner: {"x":..,"y":..,"width":..,"height":..}, or
+  // null when it is not on screen. Names: play (title screen), pause,
+  // resume (pause panel), replay (game-over panel).
+  std::string buttonRect(const std::string& name) const;
 
  private:
   static void onArtReady(void* self, int ok);
@@ -39,7 +44,7 @@ class WebHost {
   void launch();
   static void frame(void* self);
   bool afterFrame(uint64_t frame);
-  void finishReplay(uint64_t frames);
+  void finishReplay();
 
   HostOptions options_;
   std::string folder_;  // the art folder the launch frame picks
