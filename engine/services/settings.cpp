@@ -13,7 +13,11 @@
 
 #include "engine/runtime/log.h"
 #include "engine/services/memory_store.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/backend/web/indexed_db_store.h"
+#else
 #include "engine/services/sqlite_store.h"
+#endif
 
 namespace engine {
 
@@ -112,7 +116,13 @@ void Settings::Impl::ensureOpen(bool retry) {
   const bool first = !opened;
   opened = true;
   StoreResult result;
+#ifdef __EMSCRIPTEN__
+  // In a browser the store is IndexedDB, read before the game started.
+  (void)first;
+  file = IndexedDbStore::open();
+#else
   file = SqliteStore::open(storePath(), first ? kQuietWait : 0, result);
+#endif
   if (!file) {
     failedToOpen(result);
     return;

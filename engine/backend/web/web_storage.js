@@ -99,6 +99,9 @@ mergeInto(LibraryManager.library, {
       var tx = db.transaction(WebStorage.kStore, 'readwrite', {durability: 'strict'});
       tx.objectStore(WebStorage.kStore).put(UTF8ToString(valuePtr), UTF8ToString(keyPtr));
       tx.onerror = tx.onabort = function() { WebStorage.tellOnce(WebStorage.reason(tx.error)); };
+      // Nothing more goes into this transaction: commit it now rather than
+      // when the browser gets round to it.
+      if (tx.commit) tx.commit();
     } catch (e) {
       WebStorage.tellOnce(WebStorage.reason(e));
     }
