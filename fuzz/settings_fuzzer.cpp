@@ -9,10 +9,15 @@
 // Whatever the damage, the store opens, every read answers, and what is set
 // afterwards reads back, also after a reopen; a store that was replaced was
 // reported and kept aside.
+//
+// The store's files are kept in memory (MemoryFiles), which runs several
+// times faster than on disk; TELLARUNE_FUZZ_SETTINGS_ON_DISK=1 runs the same
+// inputs on the disk's own file system instead (in the scratch folder).
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -21,11 +26,67 @@
 #include "engine/runtime/log.h"
 #include "engine/services/settings.h"
 #include "fuzz_support.h"
+#include "memory_files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using engine::Settings;
+
+// The store's files, in memory or on disk.
+class Files {
+ public:
+  Files() : onDisk_(std::getenv("TELLARUNE_FUZZ_SETTINGS_ON_DISK") != nullptr) {
+    if (!onDisk_) Settings::getInstance()->setStoreFiles(&memory_);
+  }
+  void write(const std::string& path, std::string bytes) {
+    if (onDisk_) {
+      fuzz::writeFile(path, bytes);
+    } else {
+      memory_.write(path, std::move(bytes));
+    }
+  }
+  std::string read(const std::string& path) const {
+    if (onDisk_) {
+      std::ostringstream out;
+      out << std::ifstream(path, std::ios::binary).rdbuf();
+      return out.str();
+    }
+    const fuzz::MemoryFiles::Content content = memory_.find(path);
+    return content ? *content : std::string();
+  }
+  // Empties the folder of the inputs (in memory: everything).
+  void clear(const std::string& folder) {
+    if (onDisk_) {
+      fuzz::removeFolderContents(folder);
+    } else {
+      memory_.clear();
+    }
+  }
+  std::vector<std::string> names(const std::string& folder) const {
+    std::vector<std::string> list;
+    if (!onDisk_) {
+      for (const std::string& name : memory_.names()) {
+        if (name.rfind(folder, 0) == 0) list.push_back(name.substr(folder.size()));
+      }
+      return list;
+    }
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+      list.push_back(entry.path().filename().string());
+    }
+    return list;
+  }
+
+ private:
+  bool onDisk_;
+  fuzz::MemoryFiles memory_;
+};
+
+Files& files() {
+  static Files* theFiles = new Files();  // never destroyed: the store may still use it at exit
+  return *theFiles;
+}
 
 struct Templates {
   std::string clean;      // a checkpointed store
@@ -33,12 +94,6 @@ struct Templates {
   std::string killedWal;  // ...and its write-ahead log, holding those commits
   std::string dir;        // where each input is opened, with a trailing '/'
 };
-
-std::string readAll(const std::string& path) {
-  std::ostringstream out;
-  out << std::ifstream(path, std::ios::binary).rdbuf();
-  return out.str();
-}
 
 void writeKeys(Settings* s, int base) {
   for (int i = 0; i < 6; ++i) {
@@ -60,20 +115,21 @@ const Templates& templates() {
         std::fprintf(stderr, "[%d] %s: %s\n", gMessages, tag.c_str(), message.c_str());
     });
     Templates made;
+    files();
     Settings* s = Settings::getInstance();
     const std::string clean = fuzz::scratchSubdir("settings-clean");
     s->setDataDirectory(clean);
     writeKeys(s, 1000);
     s->close();
-    made.clean = readAll(s->getStorePath());
+    made.clean = files().read(s->getStorePath());
 
     const std::string killed = fuzz::scratchSubdir("settings-killed");
     s->setDataDirectory(killed);
     writeKeys(s, 2000);
     s->flush();
     writeKeys(s, 3000);  // only in the log
-    made.killed = readAll(s->getStorePath());
-    made.killedWal = readAll(s->getStorePath() + "-wal");
+    made.killed = files().read(s->getStorePath());
+    made.killedWal = files().read(s->getStorePath() + "-wal");
     s->close();
     made.dir = fuzz::scratchSubdir("settings");
     if (made.clean.empty() || made.killed.empty() || made.killedWal.empty())
@@ -113,24 +169,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Templates& t = templates();
   Settings* s = Settings::getInstance();
   s->close();
-  fuzz::removeFolderContents(t.dir);
+  files().clear(t.dir);
   const std::string store = t.dir + "settings.sqlite";
   const int mode = size == 0 ? 0 : data[0] % 3;
   const uint8_t* rest = size == 0 ? data : data + 1;
   const size_t restSize = size == 0 ? 0 : size - 1;
   if (mode == 0) {
-    fuzz::writeFile(store, std::string_view(reinterpret_cast<const char*>(rest), restSize));
+    files().write(store, std::string(reinterpret_cast<const char*>(rest), restSize));
   } else if (mode == 1) {
-    fuzz::writeFile(store, patched(t.clean, rest, restSize));
+    files().write(store, patched(t.clean, rest, restSize));
   } else {
-    fuzz::writeFile(store, t.killed);
-    fuzz::writeFile(store + "-wal", patched(t.killedWal, rest, restSize));
+    files().write(store, t.killed);
+    files().write(store + "-wal", patched(t.killedWal, rest, restSize));
   }
 
   if (fuzz::verbose()) {  // for a look with the sqlite3 shell
+    const std::string look = fuzz::scratchDir() + "/../tellarune-fuzz-settings-input/";
     std::error_code ec;
-    fs::copy(t.dir, fuzz::scratchDir() + "/../tellarune-fuzz-settings-input",
-             fs::copy_options::overwrite_existing | fs::copy_options::recursive, ec);
+    fs::create_directories(look, ec);
+    for (const std::string& name : files().names(t.dir)) {
+      fuzz::writeFile(look + name, files().read(t.dir + name));
+    }
   }
   gMessages = 0;
   const std::string folder = t.dir.substr(0, t.dir.size() - 1);
@@ -151,9 +210,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   s->close();
 
   bool aside = false;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(t.dir, ec)) {
-    aside = aside || entry.path().filename().string().rfind("settings.sqlite.broken-", 0) == 0;
+  for (const std::string& name : files().names(t.dir)) {
+    aside = aside || name.rfind("settings.sqlite.broken-", 0) == 0;
   }
   if (aside && gMessages == 0) fuzz::fail("a store replaced without a message");
   return 0;

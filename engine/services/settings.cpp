@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "engine/runtime/log.h"
+#include "engine/services/disk_files.h"
 #include "engine/services/memory_store.h"
 #ifdef __EMSCRIPTEN__
 #include "engine/backend/web/indexed_db_store.h"
@@ -80,13 +81,14 @@ std::string shown(const StoredValue& value) {
 // file does not hold (yet).
 struct Settings::Impl {
   std::string directory = defaultDataDirectory();
-  std::unique_ptr<SettingsStore> file;  // null until opened, and while it cannot be
-  MemoryStore pending;                  // set this session, not in `file`; reads look here first
-  bool opened = false;                  // opening was tried since the store was last closed
-  bool retryOpen = false;               // it failed for a reason that passes (busy, full disk)
-  bool nothingKept = false;             // the player was told that nothing will be kept
-  bool waitingForLock = false;          // a write found the store busy; none got through since
-  std::set<std::string> said;           // kinds of failure reported since the store was opened
+  StoreFiles* files = &DiskFiles::getInstance();  // never null
+  std::unique_ptr<SettingsStore> file;            // null until opened, and while it cannot be
+  MemoryStore pending;          // set this session, not in `file`; reads look here first
+  bool opened = false;          // opening was tried since the store was last closed
+  bool retryOpen = false;       // it failed for a reason that passes (busy, full disk)
+  bool nothingKept = false;     // the player was told that nothing will be kept
+  bool waitingForLock = false;  // a write found the store busy; none got through since
+  std::set<std::string> said;   // kinds of failure reported since the store was opened
   std::set<std::string, std::less<>> outOfRange;  // keys reported as out of range
 
   std::string storePath() const { return directory + "/" + kStoreName; }
@@ -121,7 +123,7 @@ void Settings::Impl::ensureOpen(bool retry) {
   (void)first;
   file = IndexedDbStore::open();
 #else
-  file = SqliteStore::open(storePath(), first ? kQuietWait : 0, result);
+  file = SqliteStore::open(storePath(), first ? kQuietWait : 0, *files, result);
 #endif
   if (!file) {
     failedToOpen(result);
@@ -300,6 +302,11 @@ Settings::~Settings() {
 void Settings::setDataDirectory(const std::string& directory) {
   close();
   impl_->directory = directory;
+}
+
+void Settings::setStoreFiles(StoreFiles* files) {
+  close();
+  impl_->files = files ? files : &DiskFiles::getInstance();
 }
 
 const std::string& Settings::getDataDirectory() const {

@@ -5,6 +5,8 @@
 
 namespace engine {
 
+class StoreFiles;
+
 // The persistent key-value store (a SQLite file on the desktop; see
 // SqliteStore). A missing key reads 0, 0.0 or "". Every set is committed at
 // once, so a killed process loses nothing; flush() (called when the app goes
@@ -28,6 +30,10 @@ class Settings {
   // the one in the new directory.
   void setDataDirectory(const std::string& directory);
   const std::string& getDataDirectory() const;
+  // Where the store's files are kept: on disk (null, the default) or in a
+  // file system of the caller's, which outlives its use (the settings fuzzer
+  // keeps them in memory). Closes an open store.
+  void setStoreFiles(StoreFiles* files);
   std::string getStorePath() const;
 
   float getFloatForKey(const std::string& key, float defaultValue = 0.0f);

@@ -1,13 +1,10 @@
 #include "engine/services/sqlite_store.h"
 
 #include <sqlite3.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <system_error>
 #include <unordered_set>
 
 #include "engine/runtime/log.h"
@@ -75,36 +72,20 @@ StoreFault faultOfErrno(int error) {
   return error == ENOSPC || error == EDQUOT ? StoreFault::FULL : StoreFault::UNUSABLE;
 }
 
-// What a path that is not a regular file is, in a player's words; "" for a
-// regular file (or a link to one) and for nothing at all.
-std::string whatIsNotAFile(const std::string& path) {
-  struct stat link {};
-  if (lstat(path.c_str(), &link) != 0) return "";
-  struct stat target {};
-  if (stat(path.c_str(), &target) != 0) return "a link to nothing";
-  if (S_ISREG(target.st_mode)) return "";
-  if (S_ISFIFO(target.st_mode)) return "a named pipe";
-  if (S_ISDIR(target.st_mode)) return "a directory";
-  if (S_ISSOCK(target.st_mode)) return "a socket";
-  if (S_ISCHR(target.st_mode) || S_ISBLK(target.st_mode)) return "a device";
-  return "not a regular file";
-}
-
 // The file format's write version (byte 18 of the header) is 1 or 2 in
 // every store SQLite writes; a larger one makes any SQLite refuse writing.
-bool headerForbidsWriting(const std::string& path) {
-  char header[20] = {};
-  std::ifstream(path, std::ios::binary).read(header, sizeof header);
-  return static_cast<unsigned char>(header[18]) > 2;
+bool headerForbidsWriting(StoreFiles& files, const std::string& path) {
+  const std::string header = files.readStart(path, 20);
+  return header.size() > 18 && static_cast<unsigned char>(header[18]) > 2;
 }
 
 // Reads what can still be read from a damaged store: the rows in rowid
 // order up to the first fault, then from the other end back to it, so one
 // damaged spot costs only the rows in it. Opens the file read-only.
-std::vector<SalvagedRow> salvageRows(const std::string& path) {
+std::vector<SalvagedRow> salvageRows(const std::string& path, const char* vfs) {
   std::vector<SalvagedRow> rows;
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, vfs) != SQLITE_OK) {
     sqlite3_close_v2(db);
     return rows;
   }
@@ -157,25 +138,24 @@ void bindValue(sqlite3_stmt* statement,
 
 }  // namespace
 
-SqliteStore::SqliteStore(std::string path, int busyWait)
-    : path_(std::move(path)), busyWait_(busyWait) {}
+SqliteStore::SqliteStore(std::string path, int busyWait, StoreFiles& files)
+    : path_(std::move(path)), busyWait_(busyWait), files_(files) {}
 
 SqliteStore::~SqliteStore() {
   closeFile();
 }
 
 std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, int busyWait,
-                                               StoreResult& result) {
+                                               StoreFiles& files, StoreResult& result) {
   result = {};
   const std::string directory = fs::path(path).parent_path().string();
-  std::error_code ec;
-  fs::create_directories(directory, ec);
+  const std::error_code ec = files.createDirectories(directory);
   if (ec) {
     result = {faultOfErrno(ec.value()),
               "cannot create the data directory " + directory + ": " + ec.message()};
     return nullptr;
   }
-  std::unique_ptr<SqliteStore> store(new SqliteStore(path, busyWait));
+  std::unique_ptr<SqliteStore> store(new SqliteStore(path, busyWait, files));
   if (!store->setAsideWhatIsNotAFile(result)) return nullptr;
   std::string why;
   const int rc = store->openFile(why);
@@ -194,8 +174,8 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, int busy
 
 int SqliteStore::openFile(std::string& why) {
   writable_ = true;
-  const int rc =
-      sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  const int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                 files_.sqliteVfs());
   if (rc != SQLITE_OK) {
     why = db_ ? sqlite3_errmsg(db_) : "out of memory";
     return db_ ? sqlite3_extended_errcode(db_) : rc;
@@ -269,7 +249,7 @@ int SqliteStore::probeWriting(std::string& why) {
   sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   const int primary = rc & 0xff;
   if (primary != SQLITE_READONLY && primary != SQLITE_CANTOPEN) return SQLITE_OK;
-  if (headerForbidsWriting(path_)) {
+  if (headerForbidsWriting(files_, path_)) {
     why = "it cannot be written: " + error;
     return SQLITE_CORRUPT;
   }
@@ -332,14 +312,13 @@ void SqliteStore::setBusyWait(int milliseconds) {
 bool SqliteStore::setAsideWhatIsNotAFile(StoreResult& result) {
   for (const char* suffix : {"", "-wal", "-shm"}) {
     const std::string path = path_ + suffix;
-    const std::string what = whatIsNotAFile(path);
+    const std::string what = files_.whatIsNotAFile(path);
     if (what.empty()) continue;
     // rename() replaces what is in its way: the new name is one not taken.
-    std::error_code ec;
     std::string aside = path_ + ".not-a-file-" + timestamp();
-    auto taken = [&ec](const std::string& name) {
+    auto taken = [this](const std::string& name) {
       for (const char* end : {"", "-wal", "-shm"}) {
-        if (fs::exists(fs::symlink_status(name + end, ec))) return true;
+        if (files_.exists(name + end)) return true;
       }
       return false;
     };
@@ -349,8 +328,8 @@ bool SqliteStore::setAsideWhatIsNotAFile(StoreResult& result) {
     const bool whole = suffix[0] == '\0';
     for (const char* moved : {"", "-wal", "-shm"}) {
       if (!whole && std::string(moved) != suffix) continue;
-      if (!fs::exists(fs::symlink_status(path_ + moved, ec))) continue;
-      fs::rename(path_ + moved, aside + moved, ec);
+      if (!files_.exists(path_ + moved)) continue;
+      const std::error_code ec = files_.rename(path_ + moved, aside + moved);
       if (ec) {
         result = {
             StoreFault::UNUSABLE,
@@ -373,13 +352,12 @@ bool SqliteStore::recover(const std::string& why, StoreResult& result) {
   closeFile();
   const std::string aside = moveAside(why);
   const std::vector<SalvagedRow> rows =
-      aside.empty() ? std::vector<SalvagedRow>{} : salvageRows(aside);
+      aside.empty() ? std::vector<SalvagedRow>{} : salvageRows(aside, files_.sqliteVfs());
   // The log's index is rebuilt from the log whenever needed, and an empty
   // log holds nothing: only the store and a log with frames are kept.
-  std::error_code ec;
   if (!aside.empty()) {
-    fs::remove(aside + "-shm", ec);
-    if (fs::file_size(aside + "-wal", ec) == 0 && !ec) fs::remove(aside + "-wal", ec);
+    files_.remove(aside + "-shm");
+    if (files_.isEmptyFile(aside + "-wal")) files_.remove(aside + "-wal");
   }
   std::string freshWhy;
   const int rc = openFile(freshWhy);
@@ -446,22 +424,19 @@ void SqliteStore::restore(const std::vector<SalvagedRow>& rows) {
 // inspection under a name of its own, so a fresh one can take its place.
 std::string SqliteStore::moveAside(const std::string& why) {
   std::string aside = path_ + ".broken-" + timestamp();
-  std::error_code ec;
-  for (int n = 2; fs::exists(aside, ec); ++n) {
+  for (int n = 2; files_.exists(aside); ++n) {
     aside = path_ + ".broken-" + timestamp() + "-" + std::to_string(n);
   }
-  fs::rename(path_, aside, ec);
-  if (ec) {
+  if (const std::error_code ec = files_.rename(path_, aside)) {
     logMessage(
         LogPriority::ERROR, kLogTag,
         "moving " + path_ + " aside failed (" + ec.message() + "); it cannot be read: " + why);
-    fs::remove(path_, ec);
+    files_.remove(path_);
     aside.clear();
   }
   for (const char* suffix : {"-wal", "-shm"}) {
-    if (aside.empty() || (fs::rename(path_ + suffix, aside + suffix, ec), ec)) {
-      fs::remove(path_ + suffix, ec);
-    }
+    if (aside.empty() || files_.rename(path_ + suffix, aside + suffix))
+      files_.remove(path_ + suffix);
   }
   return aside;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/services/settings_store.h"
+#include "engine/services/store_files.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -30,8 +31,8 @@ class SqliteStore final : public SettingsStore {
   // Opens the store at `path`, creating its folder and the file. On failure
   // returns null and says why in `result`; a store that can be read but not
   // written opens with writable() false. `busyWait` (ms) bounds each wait for
-  // another program's lock.
-  static std::unique_ptr<SqliteStore> open(const std::string& path, int busyWait,
+  // another program's lock. `files` (DiskFiles, usually) outlives the store.
+  static std::unique_ptr<SqliteStore> open(const std::string& path, int busyWait, StoreFiles& files,
                                            StoreResult& result);
   ~SqliteStore() override;
 
@@ -43,7 +44,7 @@ class SqliteStore final : public SettingsStore {
   void setBusyWait(int milliseconds) override;
 
  private:
-  SqliteStore(std::string path, int busyWait);
+  SqliteStore(std::string path, int busyWait, StoreFiles& files);
 
   // An SQLite result code; `why` says what failed when it is not SQLITE_OK.
   int openFile(std::string& why);
@@ -66,6 +67,7 @@ class SqliteStore final : public SettingsStore {
 
   std::string path_;
   int busyWait_;  // milliseconds
+  StoreFiles& files_;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* select_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
