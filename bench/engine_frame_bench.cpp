@@ -205,7 +205,7 @@ void BM_EngineDrawList(benchmark::State& state) {
   measure(state, [&] {
     list.clear();
     bench.scene()->visit(list, AffineTransform::identity());
-    benchmark::DoNotOptimize(list.quads().data());
+    benchmark::DoNotOptimize(list.vertices());
   });
   state.counters["quads"] = static_cast<double>(list.size());
   state.counters["drawcalls"] = static_cast<double>(list.countDrawCalls());

@@ -246,15 +246,14 @@ void ScreenTour::noteRunFrame(const GameLayer& layer) {
 
 void ScreenTour::describeBusiestFrame() {
   busiestRunFrame_.clear();
-  const std::vector<engine::DrawQuad>& quads =
-      engine::Director::getInstance()->getDrawList().quads();
+  const engine::DrawList::Quads quads = engine::Director::getInstance()->getDrawList().quads();
   size_t first = 0;
   int call = 0;
   for (size_t i = 1; i <= quads.size(); ++i) {
     const bool ends = i == quads.size() || quads[i].texture != quads[first].texture ||
                       quads[i].blend != quads[first].blend;
     if (!ends) continue;
-    const engine::DrawQuad& q = quads[first];
+    const engine::DrawQuad q = quads[first];
     char line[256];
     std::snprintf(line, sizeof line, "%2d. %-28.*s %-8s %4zu quads\n", ++call,
                   q.texture ? static_cast<int>(fileNameOf(q.texture->getPath()).size()) : 14,

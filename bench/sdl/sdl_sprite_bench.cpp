@@ -8,6 +8,14 @@
 //
 // reports engine_sprites, bare_sprites and their ratio; the per-count
 // benchmarks give the frame time of each path at fixed sizes.
+//
+//   sdl_bench --benchmark_filter=OutOfView
+//
+// moves the sprites in a band just beyond the right edge of the frame, where
+// the renderer draws no pixels and only the vertex work is left: the CPU
+// cost each path adds per sprite. At 500, 2,000 and 8,000 sprites it times
+// the two paths in pairs of frames, taking turns at going first, and reports
+// each path's median frame and engine_over_bare_N.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>
@@ -47,18 +55,26 @@ constexpr int kFramesPerSample = 24;
 // One sprite's motion, shared by both paths so they draw the same thing.
 struct Mover {
   float x, y, vx, vy, angle, spin;
+  float minX, maxX;  // the band it bounces in
 
   void step() {
     x += vx;
     y += vy;
-    if (x < 0 || x > kFrameW) vx = -vx;
+    if (x < minX || x > maxX) vx = -vx;
     if (y < 0 || y > kFrameH) vy = -vy;
     angle += spin;
     if (angle >= 360.0f) angle -= 360.0f;
   }
 };
 
-std::vector<Mover> makeMovers(int count) {
+// Where the sprites move: the whole frame, or a band beyond its right edge
+// (near enough that the backend hands every quad to the renderer as the
+// bare loop does, far enough that no pixel of a turned sprite is drawn).
+enum class Field { IN_VIEW, OUT_OF_VIEW };
+
+std::vector<Mover> makeMovers(int count, Field field = Field::IN_VIEW) {
+  const float minX = field == Field::IN_VIEW ? 0.0f : kFrameW + kSpriteSize;
+  const float maxX = field == Field::IN_VIEW ? kFrameW : kFrameW * 1.5f;
   std::vector<Mover> movers;
   movers.reserve(static_cast<size_t>(count));
   uint32_t state = 12345;
@@ -67,8 +83,8 @@ std::vector<Mover> makeMovers(int count) {
     return static_cast<float>(state >> 8) / static_cast<float>(1u << 24);
   };
   for (int i = 0; i < count; ++i) {
-    movers.push_back(Mover{next() * kFrameW, next() * kFrameH, next() * 4 - 2, next() * 4 - 2,
-                           next() * 360, next() * 6 - 3});
+    movers.push_back(Mover{minX + next() * (maxX - minX), next() * kFrameH, next() * 4 - 2,
+                           next() * 4 - 2, next() * 360, next() * 6 - 3, minX, maxX});
   }
   return movers;
 }
@@ -146,7 +162,8 @@ Stage& stage() {
 // node interface, drawn by the Director's frame.
 class EngineSprites {
  public:
-  explicit EngineSprites(int count) : movers_(makeMovers(count)) {
+  explicit EngineSprites(int count, Field field = Field::IN_VIEW)
+      : movers_(makeMovers(count, field)) {
     layer_ = engine::Layer::create();
     for (const Mover& m : movers_) {
       Ptr<engine::Sprite> sprite = engine::Sprite::create("box.png");
@@ -176,8 +193,8 @@ class EngineSprites {
 // The bare path: the same quads, computed here and sent in one call.
 class BareSprites {
  public:
-  explicit BareSprites(int count)
-      : movers_(makeMovers(count)),
+  explicit BareSprites(int count, Field field = Field::IN_VIEW)
+      : movers_(makeMovers(count, field)),
         vertices_(static_cast<size_t>(count) * 4),
         indices_(static_cast<size_t>(count) * 6) {
     for (int q = 0; q < count; ++q) {
@@ -233,6 +250,11 @@ double now() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+double median(std::vector<double> times) {
+  std::nth_element(times.begin(), times.begin() + static_cast<long>(times.size() / 2), times.end());
+  return times[times.size() / 2];
+}
+
 // The median frame time of a few frames, after one warm-up frame.
 template <typename Path>
 double medianFrame(Path& path) {
@@ -282,6 +304,46 @@ void SpritesWithinOneFrame(benchmark::State& state) {
       bareCount > 0 ? static_cast<double>(engineCount) / bareCount : 0.0;
 }
 BENCHMARK(SpritesWithinOneFrame)->Iterations(1)->Unit(benchmark::kSecond);
+
+// Both paths at one size, out of view: frames timed in pairs, the path that
+// goes first alternating, so that a busy machine slows both alike.
+void OutOfView(benchmark::State& state) {
+  stage();
+  constexpr int kCounts[] = {500, 2000, 8000};
+  constexpr int kPairs = 61;
+  for (auto _ : state) {
+    for (int count : kCounts) {
+      EngineSprites engineSprites(count, Field::OUT_OF_VIEW);
+      BareSprites bareSprites(count, Field::OUT_OF_VIEW);
+      for (int i = 0; i < 3; ++i) {  // warm both
+        engineSprites.frame();
+        bareSprites.frame();
+      }
+      std::vector<double> engineTimes, bareTimes;
+      auto timeOne = [](auto& path, std::vector<double>& times) {
+        const double t0 = now();
+        path.frame();
+        times.push_back(now() - t0);
+      };
+      for (int pair = 0; pair < kPairs; ++pair) {
+        if (pair % 2 == 0) {
+          timeOne(engineSprites, engineTimes);
+          timeOne(bareSprites, bareTimes);
+        } else {
+          timeOne(bareSprites, bareTimes);
+          timeOne(engineSprites, engineTimes);
+        }
+      }
+      const double engineMedian = median(engineTimes);
+      const double bareMedian = median(bareTimes);
+      const std::string n = std::to_string(count);
+      state.counters["engine_us_" + n] = engineMedian * 1e6;
+      state.counters["bare_us_" + n] = bareMedian * 1e6;
+      state.counters["engine_over_bare_" + n] = engineMedian / bareMedian;
+    }
+  }
+}
+BENCHMARK(OutOfView)->Iterations(1)->Unit(benchmark::kSecond);
 
 void EngineFrame(benchmark::State& state) {
   stage();

@@ -33,11 +33,27 @@ AffineTransform AffineTransform::inverse() const {
 }
 
 AffineTransform AffineTransform::rotationDegrees(float degrees) {
+  float cs = 0.0f, sn = 0.0f;
+  cosSinDegrees(degrees, cs, sn);
   // Positive angles turn clockwise on a y-up screen.
-  const double rad = -static_cast<double>(degrees) * std::numbers::pi / 180.0;
-  const float cs = static_cast<float>(std::cos(rad));
-  const float sn = static_cast<float>(std::sin(rad));
-  return {cs, sn, -sn, cs, 0, 0};
+  return {cs, -sn, sn, cs, 0, 0};
 }
 
+void AffineTransform::cosSinDegrees(float degrees, float& cs, float& sn) {
+  // Quarter turns are exact, so a picture turned by one keeps its edges on
+  // the pixel grid; other angles in single precision, which is all a float
+  // position can hold.
+  const float quarters = degrees / 90.0f;
+  if (quarters == std::nearbyint(quarters) && std::fabs(quarters) < 1e6f) {
+    static constexpr float kCos[4] = {1, 0, -1, 0};
+    static constexpr float kSin[4] = {0, 1, 0, -1};
+    const int q = static_cast<int>(quarters) & 3;  // two's complement: -1 & 3 == 3
+    cs = kCos[q];
+    sn = kSin[q];
+    return;
+  }
+  const float rad = degrees * (std::numbers::pi_v<float> / 180.0f);
+  cs = std::cos(rad);
+  sn = std::sin(rad);
+}
 }  // namespace engine

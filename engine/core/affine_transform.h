@@ -32,6 +32,9 @@ struct AffineTransform {
   static constexpr AffineTransform scale(float sx, float sy) { return {sx, 0, 0, sy, 0, 0}; }
   // Clockwise rotation by the given angle in degrees (y up).
   static AffineTransform rotationDegrees(float degrees);
+  // The cosine and sine of an angle in degrees (counter-clockwise positive,
+  // as in mathematics); exact at quarter turns.
+  static void cosSinDegrees(float degrees, float& cs, float& sn);
 };
 
 }  // namespace engine

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
-#include <vector>
+#include <cstdint>
+#include <iterator>
+#include <memory>
 
 #include "engine/core/color.h"
 #include "engine/core/vec2.h"
@@ -17,14 +19,24 @@ enum class BlendMode : uint8_t {
 
 // One corner of a quad: position in design points (world space, y up),
 // texture coordinates in 0..1 (v down, as images are stored), and colour.
+// 20 bytes with no padding: two floats of position at offset 0, two of
+// texture coordinates at 8, the colour's r, g, b, a bytes at 16.
 struct Vertex {
   Vec2 position;
   Vec2 uv;
   Color4B color;
 };
+static_assert(sizeof(Vertex) == 20, "Vertex is uploaded as it stands: 5 words, no padding");
 
-// A textured (or, with a null texture, solid) quad. Corners in the order
-// bottom-left, bottom-right, top-left, top-right.
+// How a quad is drawn: its texture (null for a plain coloured quad) and
+// blend mode.
+struct QuadStyle {
+  const Texture2D* texture = nullptr;
+  BlendMode blend = BlendMode::NORMAL;
+};
+
+// A textured (or, with a null texture, solid) quad by value. Corners in the
+// order bottom-left, bottom-right, top-left, top-right.
 struct DrawQuad {
   const Texture2D* texture = nullptr;  // may be null: a plain coloured quad
   BlendMode blend = BlendMode::NORMAL;
@@ -32,21 +44,91 @@ struct DrawQuad {
 };
 
 // What one frame draws, in order. Built by the Director each frame; the
-// storage is reused so a steady frame allocates nothing.
+// storage is reused, so a steady frame allocates nothing.
+//
+// The layout is for renderers to read without copying: vertices() is one
+// plain array of 4 * size() vertices, quad i's corners at 4i .. 4i+3
+// (bottom-left, bottom-right, top-left, top-right: two triangles 0 1 2 and
+// 1 3 2), ready to upload as a vertex buffer; style(i) says which texture
+// and blend mode quad i takes. A renderer draws each run of quads that share
+// a style with one call.
 class DrawList {
  public:
-  void clear() { quads_.clear(); }
-  void reserve(size_t n) { quads_.reserve(n); }
-  void add(const DrawQuad& quad) { quads_.push_back(quad); }
-  const std::vector<DrawQuad>& quads() const { return quads_; }
-  size_t size() const { return quads_.size(); }
+  DrawList() = default;
+  DrawList(const DrawList& other);
+  DrawList& operator=(const DrawList& other);
+  DrawList(DrawList&&) noexcept = default;
+  DrawList& operator=(DrawList&&) noexcept = default;
+
+  void clear() { size_ = 0; }
+  void reserve(size_t quads);
+
+  // Adds a quad and returns its four corners to be written in place; the
+  // caller sets every field of all four.
+  Vertex* addQuad(const Texture2D* texture, BlendMode blend) {
+    if (size_ == capacity_) grow();
+    styles_[size_] = QuadStyle{texture, blend};
+    return &vertices_[4 * size_++];
+  }
+  void add(const DrawQuad& quad);
+
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const Vertex* vertices() const { return vertices_.get(); }
+  const QuadStyle& style(size_t quad) const { return styles_[quad]; }
+  const Vertex* corners(size_t quad) const { return &vertices_[4 * quad]; }
+  // Quad i by value (for tests and digests, not for renderers).
+  DrawQuad quad(size_t i) const;
+
+  // The quads in order, each by value.
+  class Quads {
+   public:
+    class iterator {
+     public:
+      using iterator_category = std::input_iterator_tag;
+      using value_type = DrawQuad;
+      using difference_type = std::ptrdiff_t;
+      using pointer = void;
+      using reference = DrawQuad;
+      iterator(const DrawList* list, size_t i) : list_(list), i_(i) {}
+      DrawQuad operator*() const { return list_->quad(i_); }
+      iterator& operator++() {
+        ++i_;
+        return *this;
+      }
+      bool operator==(const iterator& o) const { return i_ == o.i_; }
+
+     private:
+      const DrawList* list_;
+      size_t i_;
+    };
+    explicit Quads(const DrawList* list) : list_(list) {}
+    iterator begin() const { return {list_, 0}; }
+    iterator end() const { return {list_, list_->size()}; }
+    size_t size() const { return list_->size(); }
+    bool empty() const { return list_->empty(); }
+    DrawQuad operator[](size_t i) const { return list_->quad(i); }
+    DrawQuad at(size_t i) const;  // fatal when out of range
+    DrawQuad front() const { return at(0); }
+    DrawQuad back() const { return at(size() - 1); }
+
+   private:
+    const DrawList* list_;
+  };
+  Quads quads() const { return Quads(this); }
 
   // Draw calls after batching: a new call each time the texture or the blend
   // mode changes from one quad to the next.
   size_t countDrawCalls() const;
 
  private:
-  std::vector<DrawQuad> quads_;
+  void grow();
+  void setCapacity(size_t quads);
+
+  std::unique_ptr<Vertex[]> vertices_;    // 4 * capacity_
+  std::unique_ptr<QuadStyle[]> styles_;   // capacity_
+  size_t size_ = 0;                       // quads
+  size_t capacity_ = 0;                   // quads
 };
 
 }  // namespace engine

@@ -207,16 +207,30 @@ void Node::setIgnoreAnchorPointForPosition(bool ignore) {
 
 const AffineTransform& Node::getNodeToParentTransform() const {
   if (!transformDirty_) return nodeToParent_;
-  // Scale and turn about the anchor, then put the anchor at the position.
-  // A node that ignores its anchor still turns about it, but its position is
+  // Scale and turn about the anchor, then put the anchor at the position:
+  // translate(pivot) * rotate * scale * translate(-anchor), written out. A
+  // node that ignores its anchor still turns about it, but its position is
   // where its (scaled) lower-left corner goes.
   const Vec2 anchor = getAnchorPointInPoints();
   Vec2 pivot = position_;
   if (isIgnoreAnchorPointForPosition()) pivot += Vec2(anchor.x * scaleX_, anchor.y * scaleY_);
-  AffineTransform t = AffineTransform::translation(pivot.x, pivot.y);
-  if (rotation_ != 0.0f) t = t.concat(AffineTransform::rotationDegrees(rotation_));
-  t = t.concat(AffineTransform::scale(scaleX_, scaleY_));
-  nodeToParent_ = t.concat(AffineTransform::translation(-anchor.x, -anchor.y));
+  AffineTransform& t = nodeToParent_;
+  if (rotation_ != 0.0f) {
+    float cs = 1.0f, sn = 0.0f;
+    AffineTransform::cosSinDegrees(rotation_, cs, sn);
+    // Clockwise on a y-up screen: the turn by -rotation.
+    t.a = cs * scaleX_;
+    t.b = -sn * scaleX_;
+    t.c = sn * scaleY_;
+    t.d = cs * scaleY_;
+  } else {
+    t.a = scaleX_;
+    t.b = 0.0f;
+    t.c = 0.0f;
+    t.d = scaleY_;
+  }
+  t.tx = t.a * -anchor.x + t.c * -anchor.y + pivot.x;
+  t.ty = t.b * -anchor.x + t.d * -anchor.y + pivot.y;
   transformDirty_ = false;
   return nodeToParent_;
 }
@@ -359,12 +373,16 @@ void Node::unscheduleAllCallbacks() {
 void Node::visit(DrawList& list, const AffineTransform& parentToWorld) {
   if (!visible_) return;
   const AffineTransform toWorld = parentToWorld.concat(getNodeToParentTransform());
-  sortAllChildren();
-  size_t i = 0;
-  const size_t count = children_.size();
-  for (; i < count && children_[i]->localZOrder_ < 0; ++i) children_[i]->visit(list, toWorld);
+  if (children_.empty()) {
+    draw(list, toWorld);
+    return;
+  }
+  if (reorderDirty_) sortAllChildren();
+  const Ptr<Node>* child = children_.data();
+  const Ptr<Node>* const end = child + children_.size();
+  for (; child != end && (*child)->localZOrder_ < 0; ++child) (*child)->visit(list, toWorld);
   draw(list, toWorld);
-  for (; i < count; ++i) children_[i]->visit(list, toWorld);
+  for (; child != end; ++child) (*child)->visit(list, toWorld);
 }
 
 void Node::draw(DrawList&, const AffineTransform&) {}

@@ -115,6 +115,7 @@ void Sprite::setTexture(Texture2D* texture) {
     setTextureRect(Rect(Vec2(), texture->getContentSize()));
   }
   texture_ = texture;
+  pictureDirty_ = true;
   checkBatchTexture();
 }
 
@@ -134,6 +135,7 @@ void Sprite::showRect(const Rect& rectInPixels, bool rotated, const Vec2& offset
   rectRotated_ = rotated;
   frameOffset_ = offset;
   originalSize_ = originalSize;
+  pictureDirty_ = true;
   setContentSize(originalSize);
 }
 
@@ -155,10 +157,15 @@ Rect Sprite::pictureRect() const {
   return Rect(x, y, size.width, size.height);
 }
 
-void Sprite::setUvs(DrawQuad& quad) const {
+void Sprite::refreshPicture() {
+  pictureDirty_ = false;
+  picture_ = pictureRect();
   const float texW = static_cast<float>(texture_->getPixelsWide());
   const float texH = static_cast<float>(texture_->getPixelsHigh());
-  if (texW <= 0 || texH <= 0) return;
+  if (texW <= 0 || texH <= 0) {
+    for (Vec2& uv : uvs_) uv = Vec2();
+    return;
+  }
   const float x = rect_.origin.x;
   const float y = rect_.origin.y;
   if (!rectRotated_) {
@@ -166,7 +173,10 @@ void Sprite::setUvs(DrawQuad& quad) const {
     float top = y / texH, bottom = (y + rect_.size.height) / texH;
     if (flippedX_) std::swap(left, right);
     if (flippedY_) std::swap(top, bottom);
-    QuadBuilder::setUprightUvs(quad, left, right, top, bottom);
+    uvs_[0] = Vec2(left, bottom);
+    uvs_[1] = Vec2(right, bottom);
+    uvs_[2] = Vec2(left, top);
+    uvs_[3] = Vec2(right, top);
     return;
   }
   // Stored turned 90° clockwise: the picture's width runs down the sheet
@@ -176,21 +186,25 @@ void Sprite::setUvs(DrawQuad& quad) const {
   float top = y / texH, bottom = (y + rect_.size.width) / texH;
   if (flippedX_) std::swap(top, bottom);
   if (flippedY_) std::swap(left, right);
-  quad.corners[0].uv = Vec2(left, top);
-  quad.corners[1].uv = Vec2(left, bottom);
-  quad.corners[2].uv = Vec2(right, top);
-  quad.corners[3].uv = Vec2(right, bottom);
+  uvs_[0] = Vec2(left, top);
+  uvs_[1] = Vec2(left, bottom);
+  uvs_[2] = Vec2(right, top);
+  uvs_[3] = Vec2(right, bottom);
 }
 
 void Sprite::draw(DrawList& list, const AffineTransform& nodeToWorld) {
   if (!texture_) return;
-  DrawQuad quad;
-  quad.texture = texture_.get();
-  quad.blend = blend_;
-  QuadBuilder::setPositions(quad, pictureRect(), nodeToWorld);
-  setUvs(quad);
-  QuadBuilder::setColor(quad, Color4B(color_, opacity_));
-  list.add(quad);
+  if (pictureDirty_) refreshPicture();
+  // The corners are written straight into the list: x' = a x + c y + tx,
+  // y' = b x + d y + ty for each corner of the picture.
+  const AffineTransform& m = nodeToWorld;
+  const float x0 = picture_.getMinX(), x1 = picture_.getMaxX();
+  const float y0 = picture_.getMinY(), y1 = picture_.getMaxY();
+  const Color4B color(color_, opacity_);
+  Vertex* v = list.addQuad(texture_.get(), blend_);
+  v[0] = Vertex{Vec2(m.a * x0 + m.c * y0 + m.tx, m.b * x0 + m.d * y0 + m.ty), uvs_[0], color};
+  v[1] = Vertex{Vec2(m.a * x1 + m.c * y0 + m.tx, m.b * x1 + m.d * y0 + m.ty), uvs_[1], color};
+  v[2] = Vertex{Vec2(m.a * x0 + m.c * y1 + m.tx, m.b * x0 + m.d * y1 + m.ty), uvs_[2], color};
+  v[3] = Vertex{Vec2(m.a * x1 + m.c * y1 + m.tx, m.b * x1 + m.d * y1 + m.ty), uvs_[3], color};
 }
-
 }  // namespace engine

@@ -45,8 +45,14 @@ class Sprite : public Node {
   void setTextureRect(const Rect& rectInPixels);
   const Rect& getTextureRect() const { return rect_; }
 
-  void setFlippedX(bool flipped) { flippedX_ = flipped; }
-  void setFlippedY(bool flipped) { flippedY_ = flipped; }
+  void setFlippedX(bool flipped) {
+    flippedX_ = flipped;
+    pictureDirty_ = true;
+  }
+  void setFlippedY(bool flipped) {
+    flippedY_ = flipped;
+    pictureDirty_ = true;
+  }
   bool isFlippedX() const { return flippedX_; }
   bool isFlippedY() const { return flippedY_; }
 
@@ -64,7 +70,9 @@ class Sprite : public Node {
   void checkBatchTexture() const;
   // Where the picture is drawn in the sprite's own space, points.
   Rect pictureRect() const;
-  void setUvs(DrawQuad& quad) const;
+  // Works out the picture's place and texture coordinates again after its
+  // frame, texture or flip changed; draw() reuses them until then.
+  void refreshPicture();
 
   Ptr<Texture2D> texture_;
   Ptr<SpriteFrame> frame_;  // may be null
@@ -75,6 +83,14 @@ class Sprite : public Node {
   bool flippedX_ = false;
   bool flippedY_ = false;
   BlendMode blend_ = BlendMode::NORMAL;
+
+ private:
+  // What refreshPicture() worked out: the picture's corners in the sprite's
+  // space and the texture coordinates of its four corners (bottom-left,
+  // bottom-right, top-left, top-right).
+  Rect picture_;
+  Vec2 uvs_[4];
+  bool pictureDirty_ = true;
 };
 
 }  // namespace engine

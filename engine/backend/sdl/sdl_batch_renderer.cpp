@@ -1,5 +1,8 @@
 #include "engine/backend/sdl/sdl_batch_renderer.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/assets/texture2d.h"
 #include "engine/scene/draw_list.h"
 
@@ -7,15 +10,34 @@ namespace engine {
 
 namespace {
 
+// SDL reads the list's colours as SDL_Color: the same four bytes in the
+// same order.
+static_assert(sizeof(SDL_Color) == sizeof(Color4B));
+static_assert(offsetof(SDL_Color, r) == offsetof(Color4B, r) &&
+              offsetof(SDL_Color, a) == offsetof(Color4B, a));
+
+constexpr size_t kPieceVertices = 4096;  // per call of pieces, at most
+// A polygon of QuadClipper::kMaxPoints points makes kMaxPoints - 2 triangles.
+constexpr size_t kPieceIndices = kPieceVertices * 3;
+
 SDL_BlendMode toSdl(BlendMode mode) {
   return mode == BlendMode::ADDITIVE ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+}
+
+QuadClipper::Point pointOf(const Vertex& v, const SDL_FPoint& xy) {
+  const Color4B& c = v.color;
+  return {xy.x, xy.y, v.uv.x, v.uv.y, float(c.r), float(c.g), float(c.b), float(c.a)};
+}
+
+uint8_t colourByte(float c) {
+  return static_cast<uint8_t>(std::clamp(std::lround(c), 0L, 255L));
 }
 
 }  // namespace
 
 SdlBatchRenderer::SdlBatchRenderer(SDL_Renderer* renderer, size_t capacityQuads)
     : renderer_(renderer), capacity_(capacityQuads > 0 ? capacityQuads : 1) {
-  vertices_.resize(capacity_ * 4);
+  xy_.resize(capacity_ * 4);
   indices_.resize(capacity_ * 6);
   // Corners come bottom-left, bottom-right, top-left, top-right: two
   // triangles (0 1 2) and (1 3 2).
@@ -29,55 +51,209 @@ SdlBatchRenderer::SdlBatchRenderer(SDL_Renderer* renderer, size_t capacityQuads)
     idx[4] = base + 3;
     idx[5] = base + 2;
   }
+  pieceVertices_.reserve(kPieceVertices);
+  pieceIndices_.reserve(kPieceIndices);
 }
 
 void SdlBatchRenderer::draw(const DrawList& list, const Backend::View& view, const Letterbox& box,
                             const std::vector<SDL_Texture*>& textures) {
   drawCalls_ = 0;
   count_ = 0;
+  run_ = Run::NONE;
+  pieceVertices_.clear();
+  pieceIndices_.clear();
   // output = a * point + b on each axis, the y axis flipped.
   const float s = box.getScale();
   const float ax = view.scaleX * s;
   const float bx = box.getOffsetX() - view.visibleOriginX * ax;
   const float ay = -view.scaleY * s;
   const float by = box.getOffsetY() + box.getFrame().height * s - view.visibleOriginY * ay;
+  target_ = {box.getOffsetX(), box.getOffsetY(), box.getOffsetX() + box.getFrame().width * s,
+             box.getOffsetY() + box.getFrame().height * s};
 
-  for (const DrawQuad& quad : list.quads()) {
+  const size_t n = list.size();
+  for (size_t i = 0; i < n; ++i) {
+    const QuadStyle& style = list.style(i);
     SDL_Texture* texture = nullptr;
-    if (quad.texture) {
-      const uint32_t id = quad.texture->getBackendId();
+    if (style.texture) {
+      const uint32_t id = style.texture->getBackendId();
       if (id >= textures.size() || !textures[id]) continue;
       texture = textures[id];
     }
-    const SDL_BlendMode blend = toSdl(quad.blend);
-    if (count_ > 0 && (texture != texture_ || blend != blend_)) flush();
-    if (count_ == capacity_) flush();
+    const SDL_BlendMode blend = toSdl(style.blend);
+    const Vertex* in = list.corners(i);
+    SDL_FPoint xy[4];
+    for (int c = 0; c < 4; ++c) {
+      xy[c].x = ax * in[c].position.x + bx;
+      xy[c].y = ay * in[c].position.y + by;
+    }
+    switch (classify(in, xy, texture != nullptr)) {
+      case Handling::AS_IS:
+        continueRun(Run::LIST, texture, blend, in);
+        std::copy_n(xy, 4, &xy_[count_ * 4]);
+        ++count_;
+        break;
+      case Handling::CLIP_UPRIGHT:
+        continueRun(Run::PIECES, texture, blend, in);
+        addClippedUpright(in, xy);
+        break;
+      case Handling::PIECES:
+        continueRun(Run::PIECES, texture, blend, in);
+        addPieces(in, xy, texture != nullptr);
+        break;
+      case Handling::LEAVE_OUT:
+        break;
+    }
+  }
+  flush();
+}
+
+SdlBatchRenderer::Handling SdlBatchRenderer::classify(const Vertex* in, const SDL_FPoint* xy,
+                                                      bool textured) const {
+  const float minX = std::min(std::min(xy[0].x, xy[1].x), std::min(xy[2].x, xy[3].x));
+  const float maxX = std::max(std::max(xy[0].x, xy[1].x), std::max(xy[2].x, xy[3].x));
+  const float minY = std::min(std::min(xy[0].y, xy[1].y), std::min(xy[2].y, xy[3].y));
+  const float maxY = std::max(std::max(xy[0].y, xy[1].y), std::max(xy[2].y, xy[3].y));
+  const QuadClipper::Box& t = target_;
+  const bool inside = minX >= t.x0 && maxX <= t.x1 && minY >= t.y0 && maxY <= t.y1;
+  const bool small = maxX - minX <= kMaxPiece && maxY - minY <= kMaxPiece;
+  // The common case first: a small quad, or one inside the target that
+  // needs no cutting.
+  if (small && (inside || !textured)) {
+    const float w = t.x1 - t.x0, h = t.y1 - t.y0;
+    if (minX >= t.x0 - w && maxX <= t.x1 + w && minY >= t.y0 - h && maxY <= t.y1 + h) {
+      return Handling::AS_IS;
+    }
+  }
+  const float w = t.x1 - t.x0, h = t.y1 - t.y0;
+  const bool far = minX < t.x0 - w || maxX > t.x1 + w || minY < t.y0 - h || maxY > t.y1 + h;
+  const bool outside = maxX <= t.x0 || minX >= t.x1 || maxY <= t.y0 || minY >= t.y1;
+  if (outside) return far ? Handling::LEAVE_OUT : Handling::AS_IS;
+  // Upright: the corners on the axes, the picture's edges along them (as
+  // is or flipped), one colour. SDL copies it as a rectangle.
+  const bool upright = xy[0].y == xy[1].y && xy[2].y == xy[3].y && xy[0].x == xy[2].x &&
+                       xy[1].x == xy[3].x && in[0].uv.y == in[1].uv.y &&
+                       in[2].uv.y == in[3].uv.y && in[0].uv.x == in[2].uv.x &&
+                       in[1].uv.x == in[3].uv.x && in[0].color == in[1].color &&
+                       in[0].color == in[2].color && in[0].color == in[3].color;
+  if (upright) return inside ? Handling::AS_IS : Handling::CLIP_UPRIGHT;
+  if (far || (textured && !small)) return Handling::PIECES;
+  return Handling::AS_IS;
+}
+
+void SdlBatchRenderer::continueRun(Run kind, SDL_Texture* texture, SDL_BlendMode blend,
+                                   const Vertex* corners) {
+  bool fits = run_ == kind && texture == texture_ && blend == blend_;
+  if (fits && kind == Run::LIST) fits = count_ < capacity_ && runCorners_ + 4 * count_ == corners;
+  if (fits) return;
+  flush();
+  run_ = kind;
+  texture_ = texture;
+  blend_ = blend;
+  runCorners_ = corners;
+}
+
+void SdlBatchRenderer::addClippedUpright(const Vertex* in, const SDL_FPoint* xy) {
+  // Still a rectangle after clipping, with the texture coordinates where
+  // the cut falls, so that SDL copies it as a rectangle too (now inside the
+  // target, with no temporary picture).
+  const QuadClipper::Point p[4] = {pointOf(in[0], xy[0]), pointOf(in[1], xy[1]),
+                                   pointOf(in[3], xy[3]), pointOf(in[2], xy[2])};
+  QuadClipper::Point out[QuadClipper::kMaxPoints];
+  const int n = QuadClipper::clip(p, 4, target_, out);
+  addPolygon(out, n);
+}
+
+void SdlBatchRenderer::addPieces(const Vertex* in, const SDL_FPoint* xy, bool split) {
+  // Around the quad: bottom-left, bottom-right, top-right, top-left.
+  const QuadClipper::Point p[4] = {pointOf(in[0], xy[0]), pointOf(in[1], xy[1]),
+                                   pointOf(in[3], xy[3]), pointOf(in[2], xy[2])};
+  QuadClipper::Point inTarget[QuadClipper::kMaxPoints];
+  const int n = QuadClipper::clip(p, 4, target_, inTarget);
+  if (n == 0) return;
+  if (!split) {
+    addPolygon(inTarget, n);
+    return;
+  }
+  float minX = inTarget[0].x, maxX = minX, minY = inTarget[0].y, maxY = minY;
+  for (int i = 1; i < n; ++i) {
+    minX = std::min(minX, inTarget[i].x);
+    maxX = std::max(maxX, inTarget[i].x);
+    minY = std::min(minY, inTarget[i].y);
+    maxY = std::max(maxY, inTarget[i].y);
+  }
+  // Cells of kMaxPiece on a side, on a grid fixed to the target, so that
+  // neighbouring quads are cut along the same lines.
+  const auto firstCell = [](float from, float origin) {
+    return origin + std::floor((from - origin) / kMaxPiece) * kMaxPiece;
+  };
+  for (float y = firstCell(minY, target_.y0); y < maxY; y += kMaxPiece) {
+    for (float x = firstCell(minX, target_.x0); x < maxX; x += kMaxPiece) {
+      const QuadClipper::Box cell{x, y, x + kMaxPiece, y + kMaxPiece};
+      QuadClipper::Point piece[QuadClipper::kMaxPoints];
+      addPolygon(piece, QuadClipper::clip(inTarget, n, cell, piece));
+    }
+  }
+}
+
+void SdlBatchRenderer::addPolygon(const QuadClipper::Point* points, int n) {
+  if (n < 3) return;
+  if (pieceVertices_.size() + static_cast<size_t>(n) > kPieceVertices) {
+    SDL_Texture* const texture = texture_;
+    const SDL_BlendMode blend = blend_;
+    flush();
+    run_ = Run::PIECES;
     texture_ = texture;
     blend_ = blend;
-    SDL_Vertex* v = &vertices_[count_ * 4];
-    for (int c = 0; c < 4; ++c) {
-      const Vertex& in = quad.corners[c];
-      v[c].position.x = ax * in.position.x + bx;
-      v[c].position.y = ay * in.position.y + by;
-      v[c].color = SDL_Color{in.color.r, in.color.g, in.color.b, in.color.a};
-      v[c].tex_coord.x = in.uv.x;
-      v[c].tex_coord.y = in.uv.y;
-    }
-    ++count_;
   }
-  if (count_ > 0) flush();
+  const int base = static_cast<int>(pieceVertices_.size());
+  for (int i = 0; i < n; ++i) {
+    const QuadClipper::Point& p = points[i];
+    pieceVertices_.push_back(SDL_Vertex{
+        SDL_FPoint{p.x, p.y},
+        SDL_Color{colourByte(p.r), colourByte(p.g), colourByte(p.b), colourByte(p.a)},
+        SDL_FPoint{p.u, p.v}});
+  }
+  if (n == 4) {
+    // In the list's corner order (0 1 3 2 around): triangles (0 1 3) and
+    // (1 2 3), as a quad of the list is drawn.
+    for (int k : {0, 1, 3, 1, 2, 3}) pieceIndices_.push_back(base + k);
+    return;
+  }
+  for (int i = 1; i + 1 < n; ++i) {
+    pieceIndices_.push_back(base);
+    pieceIndices_.push_back(base + i);
+    pieceIndices_.push_back(base + i + 1);
+  }
 }
 
 void SdlBatchRenderer::flush() {
-  if (texture_) {
-    SDL_SetTextureBlendMode(texture_, blend_);
-  } else {
-    SDL_SetRenderDrawBlendMode(renderer_, blend_);
+  const bool list = run_ == Run::LIST && count_ > 0;
+  const bool pieces = run_ == Run::PIECES && !pieceIndices_.empty();
+  if (list || pieces) {
+    if (texture_) {
+      SDL_SetTextureBlendMode(texture_, blend_);
+    } else {
+      SDL_SetRenderDrawBlendMode(renderer_, blend_);
+    }
   }
-  SDL_RenderGeometry(renderer_, texture_, vertices_.data(), static_cast<int>(count_ * 4),
-                     indices_.data(), static_cast<int>(count_ * 6));
-  ++drawCalls_;
+  if (list) {
+    const int vertices = static_cast<int>(count_ * 4);
+    SDL_RenderGeometryRaw(renderer_, texture_, &xy_[0].x, sizeof(SDL_FPoint),
+                          reinterpret_cast<const SDL_Color*>(&runCorners_[0].color),
+                          sizeof(Vertex), &runCorners_[0].uv.x, sizeof(Vertex), vertices,
+                          indices_.data(), static_cast<int>(count_ * 6), sizeof(int));
+    ++drawCalls_;
+  } else if (pieces) {
+    SDL_RenderGeometry(renderer_, texture_, pieceVertices_.data(),
+                       static_cast<int>(pieceVertices_.size()), pieceIndices_.data(),
+                       static_cast<int>(pieceIndices_.size()));
+    ++drawCalls_;
+  }
   count_ = 0;
+  pieceVertices_.clear();
+  pieceIndices_.clear();
+  run_ = Run::NONE;
 }
 
 }  // namespace engine

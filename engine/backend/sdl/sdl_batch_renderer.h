@@ -8,22 +8,41 @@
 
 #include "engine/backend/backend.h"
 #include "engine/backend/sdl/letterbox.h"
+#include "engine/backend/sdl/quad_clipper.h"
 
 namespace engine {
 
 class DrawList;
+struct Vertex;
 
-// Sends a draw list to SDL_RenderGeometry. Quads are gathered into one
-// preallocated vertex array and flushed as one call per run of quads that
-// share a texture and a blend mode (or when the array is full), so a frame
-// allocates nothing whatever its size.
+// Sends a draw list to SDL_RenderGeometryRaw, one call per run of quads that
+// share a texture and a blend mode (or when a run fills the preallocated
+// arrays), so a frame allocates nothing whatever its size.
 //
 // Positions arrive in design points (y up) and are mapped with the view:
 // frame pixel = (point - visibleOrigin) * scale, y flipped, then placed in
-// the output through the letterbox.
+// the output through the letterbox. That mapping is the one pass over the
+// list: the mapped positions go to an array of their own, and SDL reads each
+// quad's texture coordinates and colours straight from the list.
+//
+// Some quads SDL's software renderer cannot draw as they stand, and these
+// are cut down first (their pieces drawn from arrays of their own):
+// - a textured quad it rasterizes as triangles (turned, skewed, or with
+//   colours that differ by corner) more than kMaxPiece pixels across: its
+//   texture lookups go wrong on large triangles and read outside the
+//   picture. It is drawn in pieces of at most kMaxPiece pixels on a side.
+// - a quad with a corner more than the target's own size beyond the target:
+//   only its part inside the target is drawn.
+// - an upright textured quad (axis-aligned, picture upright or flipped) that
+//   crosses the target's edge: SDL would scale it through a temporary
+//   picture of its whole size, made and freed on every frame. Only its part
+//   inside the target is drawn.
+// Quads wholly outside the target, near it, go to SDL as they are (it skips
+// them); those far outside are left out.
 class SdlBatchRenderer {
  public:
   static constexpr size_t kDefaultCapacity = 8192;  // quads per call, at most
+  static constexpr float kMaxPiece = 128.0f;        // output pixels
 
   explicit SdlBatchRenderer(SDL_Renderer* renderer, size_t capacityQuads = kDefaultCapacity);
   SdlBatchRenderer(const SdlBatchRenderer&) = delete;
@@ -31,21 +50,42 @@ class SdlBatchRenderer {
 
   // Draws into the current target. `textures` maps a texture's backend id to
   // its SDL texture (null or out of range: the quad is skipped). `box` is in
-  // output pixels.
+  // output pixels: the target is the launch frame's place in the output.
   void draw(const DrawList& list, const Backend::View& view, const Letterbox& box,
             const std::vector<SDL_Texture*>& textures);
 
   size_t lastDrawCalls() const { return drawCalls_; }  // in the last draw()
 
  private:
+  enum class Handling { AS_IS, CLIP_UPRIGHT, PIECES, LEAVE_OUT };
+  enum class Run { NONE, LIST, PIECES };
+
+  Handling classify(const Vertex* corners, const SDL_FPoint* xy, bool textured) const;
+  // Starts a run of the given kind and style unless the current one can take
+  // the quad (for a run read from the list: when `corners` follows it).
+  void continueRun(Run kind, SDL_Texture* texture, SDL_BlendMode blend, const Vertex* corners);
+  void addClippedUpright(const Vertex* corners, const SDL_FPoint* xy);
+  void addPieces(const Vertex* corners, const SDL_FPoint* xy, bool split);
+  void addPolygon(const QuadClipper::Point* points, int n);
   void flush();
 
   SDL_Renderer* renderer_;  // not owned
   size_t capacity_;
-  std::vector<SDL_Vertex> vertices_;  // capacity_ * 4, filled up to count_ * 4
-  std::vector<int> indices_;          // capacity_ * 6, fixed pattern
-  size_t count_ = 0;                  // quads gathered since the last flush
-  SDL_Texture* texture_ = nullptr;    // of the gathered quads; may be null
+  QuadClipper::Box target_{};  // output pixels, in the current draw()
+
+  // The run read from the list: its first quad's corners, and the mapped
+  // positions of its count_ quads.
+  const Vertex* runCorners_ = nullptr;
+  std::vector<SDL_FPoint> xy_;  // capacity_ * 4
+  std::vector<int> indices_;    // capacity_ * 6, fixed pattern
+  size_t count_ = 0;
+
+  // The run of cut-down pieces, with their own vertices and indices.
+  std::vector<SDL_Vertex> pieceVertices_;  // capacity reserved up front
+  std::vector<int> pieceIndices_;
+
+  Run run_ = Run::NONE;
+  SDL_Texture* texture_ = nullptr;  // of the current run; may be null
   SDL_BlendMode blend_ = SDL_BLENDMODE_BLEND;
   size_t drawCalls_ = 0;
 };
