@@ -22,8 +22,8 @@ struct AffineTransform {
   // this ∘ other: first other, then this.
   constexpr AffineTransform concat(const AffineTransform& t2) const {
     // Returns the map p -> this(t2(p)).
-    return {a * t2.a + c * t2.b,          b * t2.a + d * t2.b,          a * t2.c + c * t2.d,
-            b * t2.c + d * t2.d,          a * t2.tx + c * t2.ty + tx,   b * t2.tx + d * t2.ty + ty};
+    return {a * t2.a + c * t2.b, b * t2.a + d * t2.b,        a * t2.c + c * t2.d,
+            b * t2.c + d * t2.d, a * t2.tx + c * t2.ty + tx, b * t2.tx + d * t2.ty + ty};
   }
 
   AffineTransform inverse() const;

@@ -125,10 +125,10 @@ class DrawList {
   void grow();
   void setCapacity(size_t quads);
 
-  std::unique_ptr<Vertex[]> vertices_;    // 4 * capacity_
-  std::unique_ptr<QuadStyle[]> styles_;   // capacity_
-  size_t size_ = 0;                       // quads
-  size_t capacity_ = 0;                   // quads
+  std::unique_ptr<Vertex[]> vertices_;   // 4 * capacity_
+  std::unique_ptr<QuadStyle[]> styles_;  // capacity_
+  size_t size_ = 0;                      // quads
+  size_t capacity_ = 0;                  // quads
 };
 
 }  // namespace engine

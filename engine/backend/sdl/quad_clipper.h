@@ -9,8 +9,8 @@ namespace engine {
 class QuadClipper {
  public:
   struct Point {
-    float x, y;     // output pixels
-    float u, v;     // texture coordinates
+    float x, y;  // output pixels
+    float u, v;  // texture coordinates
     float r, g, b, a;
   };
   struct Box {

@@ -132,11 +132,18 @@ SdlBatchRenderer::Handling SdlBatchRenderer::classify(const Vertex* in, const SD
   // Upright: the corners on the axes, the picture's edges along them (as
   // is or flipped), one colour. SDL copies it as a rectangle.
   const bool upright = xy[0].y == xy[1].y && xy[2].y == xy[3].y && xy[0].x == xy[2].x &&
-                       xy[1].x == xy[3].x && in[0].uv.y == in[1].uv.y &&
-                       in[2].uv.y == in[3].uv.y && in[0].uv.x == in[2].uv.x &&
-                       in[1].uv.x == in[3].uv.x && in[0].color == in[1].color &&
-                       in[0].color == in[2].color && in[0].color == in[3].color;
-  if (upright) return inside ? Handling::AS_IS : Handling::CLIP_UPRIGHT;
+                       xy[1].x == xy[3].x && in[0].uv.y == in[1].uv.y && in[2].uv.y == in[3].uv.y &&
+                       in[0].uv.x == in[2].uv.x && in[1].uv.x == in[3].uv.x &&
+                       in[0].color == in[1].color && in[0].color == in[2].color &&
+                       in[0].color == in[3].color;
+  if (upright) {
+    // A mirrored picture SDL copies through a temporary one of its size:
+    // in pieces, each temporary stays small.
+    const bool mirrored = (xy[1].x - xy[0].x) * (in[1].uv.x - in[0].uv.x) < 0 ||
+                          (xy[2].y - xy[0].y) * (in[2].uv.y - in[0].uv.y) < 0;
+    if (textured && mirrored && !small) return Handling::PIECES;
+    return inside ? Handling::AS_IS : Handling::CLIP_UPRIGHT;
+  }
   if (far || (textured && !small)) return Handling::PIECES;
   return Handling::AS_IS;
 }
@@ -209,10 +216,10 @@ void SdlBatchRenderer::addPolygon(const QuadClipper::Point* points, int n) {
   const int base = static_cast<int>(pieceVertices_.size());
   for (int i = 0; i < n; ++i) {
     const QuadClipper::Point& p = points[i];
-    pieceVertices_.push_back(SDL_Vertex{
-        SDL_FPoint{p.x, p.y},
-        SDL_Color{colourByte(p.r), colourByte(p.g), colourByte(p.b), colourByte(p.a)},
-        SDL_FPoint{p.u, p.v}});
+    pieceVertices_.push_back(
+        SDL_Vertex{SDL_FPoint{p.x, p.y},
+                   SDL_Color{colourByte(p.r), colourByte(p.g), colourByte(p.b), colourByte(p.a)},
+                   SDL_FPoint{p.u, p.v}});
   }
   if (n == 4) {
     // In the list's corner order (0 1 3 2 around): triangles (0 1 3) and
@@ -240,9 +247,9 @@ void SdlBatchRenderer::flush() {
   if (list) {
     const int vertices = static_cast<int>(count_ * 4);
     SDL_RenderGeometryRaw(renderer_, texture_, &xy_[0].x, sizeof(SDL_FPoint),
-                          reinterpret_cast<const SDL_Color*>(&runCorners_[0].color),
-                          sizeof(Vertex), &runCorners_[0].uv.x, sizeof(Vertex), vertices,
-                          indices_.data(), static_cast<int>(count_ * 6), sizeof(int));
+                          reinterpret_cast<const SDL_Color*>(&runCorners_[0].color), sizeof(Vertex),
+                          &runCorners_[0].uv.x, sizeof(Vertex), vertices, indices_.data(),
+                          static_cast<int>(count_ * 6), sizeof(int));
     ++drawCalls_;
   } else if (pieces) {
     SDL_RenderGeometry(renderer_, texture_, pieceVertices_.data(),

@@ -33,10 +33,14 @@ struct Vertex;
 //   picture. It is drawn in pieces of at most kMaxPiece pixels on a side.
 // - a quad with a corner more than the target's own size beyond the target:
 //   only its part inside the target is drawn.
-// - an upright textured quad (axis-aligned, picture upright or flipped) that
+// - an upright textured quad (axis-aligned, picture along the axes) that
 //   crosses the target's edge: SDL would scale it through a temporary
-//   picture of its whole size, made and freed on every frame. Only its part
-//   inside the target is drawn.
+//   picture of its whole size, made and freed on every frame (megabytes
+//   that go through mmap and fault in anew each time). Only its part inside
+//   the target is drawn.
+// - an upright textured quad whose picture is mirrored, more than kMaxPiece
+//   pixels across: SDL copies a mirrored rectangle through a temporary
+//   picture too. It is drawn in pieces, whose temporaries stay small.
 // Quads wholly outside the target, near it, go to SDL as they are (it skips
 // them); those far outside are left out.
 class SdlBatchRenderer {
