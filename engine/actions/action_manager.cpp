@@ -340,15 +340,16 @@ void ActionManager::removeAllActions() {
 }
 
 void ActionManager::update(double dt) {
-  ENGINE_ASSERT(!impl_->updating, "ActionManager::update is not reentrant");
-  impl_->updating = true;
+  Impl& impl = *impl_;
+  ENGINE_ASSERT(!impl.updating, "ActionManager::update is not reentrant");
+  impl.updating = true;
   // Targets that arrive during the loop join the chain's end; their entries
   // are fresh, so they step from the next frame.
-  for (uint32_t ti = impl_->first; ti != Impl::kNone; ti = impl_->slots[ti].next) {
-    impl_->stepTarget(ti, dt);
+  for (uint32_t ti = impl.first; ti != Impl::kNone; ti = impl.slots[ti].next) {
+    impl.stepTarget(ti, dt);
   }
-  impl_->updating = false;
-  impl_->sweep();
+  impl.updating = false;
+  if (!impl.toSweep.empty()) impl.sweep();
 }
 
 }  // namespace engine

@@ -16,16 +16,19 @@ constexpr uint32_t kNone = UINT32_MAX;
 // calls its callback once `interval` seconds have gathered (every frame for 0).
 // What the frame's loop reads comes first, in one cache line.
 struct Step {
-  Node* target = nullptr;               // not owning; the node unschedules itself before it goes
-  uint32_t prev = kNone, next = kNone;  // registration order, or (free) the free list
-  double interval = 0;                  // seconds; 0 = every frame
-  double elapsed = 0;                   // seconds gathered since the last call
+  Node* target = nullptr;  // not owning; the node unschedules itself before it goes
+  Step* before = nullptr;  // registration order: the step registered just before
+  Step* after = nullptr;   // and just after (null at the ends)
+  double interval = 0;     // seconds; 0 = every frame
+  double elapsed = 0;      // seconds gathered since the last call
   bool isUpdate = false;
   bool paused = false;
-  bool removed = false;    // freed when the frame's loop is over
-  bool live = false;       // false: the slot is free
-  bool replaced = false;   // `replacement` waits for the running callback to return
-  uint32_t owner = kNone;  // the target's record
+  bool removed = false;       // freed when the frame's loop is over
+  bool live = false;          // false: the slot is free
+  bool replaced = false;      // `replacement` waits for the running callback to return
+  uint32_t slot = kNone;      // this step's own slot
+  uint32_t nextFree = kNone;  // free slots only
+  uint32_t owner = kNone;     // the target's record
   uint32_t prevOfTarget = kNone, nextOfTarget = kNone;  // the target's own steps
   std::string key;                                      // empty for an update step
   Scheduler::Callback callback;
@@ -57,7 +60,8 @@ struct Scheduler::Impl {
 
   std::vector<std::unique_ptr<Step[]>> blocks;
   uint32_t slotsMade = 0;
-  uint32_t first = kNone, last = kNone;  // registration order
+  Step* first = nullptr;  // registration order
+  Step* last = nullptr;
   uint32_t firstFree = kNone;
   std::vector<TargetSteps> targets;
   uint32_t firstFreeTarget = kNone;
@@ -104,7 +108,8 @@ struct Scheduler::Impl {
     // Chained so that slots are taken in increasing order.
     for (uint32_t i = kBlockSteps; i-- > 0;) {
       const uint32_t slot = slotsMade + i;
-      at(slot).next = firstFree;
+      at(slot).slot = slot;
+      at(slot).nextFree = firstFree;
       firstFree = slot;
     }
     slotsMade += kBlockSteps;
@@ -124,7 +129,7 @@ struct Scheduler::Impl {
     if (firstFree == kNone) addBlock();
     const uint32_t slot = firstFree;
     Step& step = at(slot);
-    firstFree = step.next;
+    firstFree = step.nextFree;
     step.target = target;
     step.isUpdate = isUpdate;
     step.paused = paused;
@@ -132,10 +137,10 @@ struct Scheduler::Impl {
     step.live = true;
     step.interval = 0;
     step.elapsed = 0;
-    step.prev = last;
-    step.next = kNone;
-    (last == kNone ? first : at(last).next) = slot;
-    last = slot;
+    step.before = last;
+    step.after = nullptr;
+    (last == nullptr ? first : last->after) = &step;
+    last = &step;
     TargetSteps* record = recordOf(target);
     step.owner = record ? static_cast<uint32_t>(record - targets.data()) : makeRecord(target);
     TargetSteps& owner = targets[step.owner];
@@ -169,8 +174,8 @@ struct Scheduler::Impl {
   // steps of its own as it goes.
   void free(uint32_t slot) {
     Step& step = at(slot);
-    (step.prev == kNone ? first : at(step.prev).next) = step.next;
-    (step.next == kNone ? last : at(step.next).prev) = step.prev;
+    (step.before == nullptr ? first : step.before->after) = step.after;
+    (step.after == nullptr ? last : step.after->before) = step.before;
     if (step.nextOfTarget != kNone) at(step.nextOfTarget).prevOfTarget = step.prevOfTarget;
     TargetSteps& owner = targets[step.owner];
     (step.prevOfTarget == kNone ? owner.head : at(step.prevOfTarget).nextOfTarget) =
@@ -188,8 +193,9 @@ struct Scheduler::Impl {
     step.target = nullptr;
     step.live = false;
     step.replaced = false;
-    step.owner = step.prev = step.prevOfTarget = step.nextOfTarget = kNone;
-    step.next = firstFree;
+    step.owner = step.prevOfTarget = step.nextOfTarget = kNone;
+    step.before = step.after = nullptr;
+    step.nextFree = firstFree;
     firstFree = slot;
   }
 
@@ -283,8 +289,8 @@ void Scheduler::unscheduleAllForTarget(Node* target) {
 }
 
 void Scheduler::unscheduleAll() {
-  for (uint32_t s = impl_->first; s != kNone; s = impl_->at(s).next) {
-    if (!impl_->at(s).removed) impl_->markRemoved(s);
+  for (Step* s = impl_->first; s != nullptr; s = s->after) {
+    if (!s->removed) impl_->markRemoved(s->slot);
   }
   impl_->freeRemovedIfIdle();
 }
@@ -308,15 +314,17 @@ bool Scheduler::isScheduled(const std::string& key, const Node* target) const {
 }
 
 void Scheduler::update(float dt) {
-  const uint32_t lastOfFrame = impl_->last;  // steps added from here on wait a frame
-  impl_->updating = true;
-  for (uint32_t s = impl_->first; s != kNone; s = impl_->at(s).next) {
-    Step& step = impl_->at(s);
-    if (!step.removed && !step.paused) impl_->run(step, dt);
-    if (s == lastOfFrame) break;
+  Impl& impl = *impl_;
+  const Step* lastOfFrame = impl.last;  // steps added from here on wait a frame
+  impl.updating = true;
+  // Steps never move and are only unchained once the loop is over, so the
+  // chain can be followed through whatever the callbacks do.
+  for (Step* step = impl.first; step != nullptr; step = step->after) {
+    if (!step->removed && !step->paused) impl.run(*step, dt);
+    if (step == lastOfFrame) break;
   }
-  impl_->updating = false;
-  impl_->freeRemoved();
+  impl.updating = false;
+  impl.freeRemoved();
 }
 
 }  // namespace engine
