@@ -283,6 +283,7 @@ TEST_F(SettingsTest, AStoreThatCannotBeUsedPlaysOnInMemory) {
     std::function<std::string(const std::string&, const std::string&, FaultyDisk&)> prepare;
     std::vector<std::string> message;
     int storedBest;   // what the store held before, and still holds after
+    int bestShown;    // what the session reads of it (a store not opened is not read)
     bool lostAtExit;  // a store that was to be written later says at the exit that it was not
   };
   const Case cases[] = {
@@ -292,6 +293,7 @@ TEST_F(SettingsTest, AStoreThatCannotBeUsedPlaysOnInMemory) {
        },
        {"cannot be used (cannot create the data directory /proc/tellarune", "nothing will be kept"},
        0,
+       0,
        false},
       {"a data folder behind a file",
        [](const std::string& root, const std::string&, FaultyDisk&) {
@@ -300,6 +302,7 @@ TEST_F(SettingsTest, AStoreThatCannotBeUsedPlaysOnInMemory) {
        },
        {"cannot be used", "nothing will be kept"},
        0,
+       0,
        false},
       {"a full disk at the first launch",
        [](const std::string&, const std::string& dir, FaultyDisk& disk) {
@@ -307,6 +310,19 @@ TEST_F(SettingsTest, AStoreThatCannotBeUsedPlaysOnInMemory) {
          return dir;
        },
        {"the disk is full", "kept in memory and written when there is room"},
+       0,
+       0,
+       true},
+      {"a full disk at a launch with a best stored",
+       [](const std::string&, const std::string& dir, FaultyDisk& disk) {
+         settings()->setDataDirectory(dir);
+         settings()->setIntegerForKey("BestScore1", 5000);
+         settings()->close();
+         disk.setFull(true);
+         return dir;
+       },
+       {"the disk is full"},
+       5000,
        0,
        true},
       {"a read-only store",
@@ -319,6 +335,7 @@ TEST_F(SettingsTest, AStoreThatCannotBeUsedPlaysOnInMemory) {
        },
        {"is read-only", "nothing will be kept"},
        5000,
+       5000,
        false},
   };
   for (const Case& c : cases) {
@@ -329,11 +346,11 @@ TEST_F(SettingsTest, AStoreThatCannotBeUsedPlaysOnInMemory) {
     listen();
     Settings* s = settings();
     s->setDataDirectory(dir);
-    EXPECT_EQ(s->getIntegerForKey("BestScore1"), c.storedBest);
+    EXPECT_EQ(s->getIntegerForKey("BestScore1"), c.bestShown) << joined(messages_);
     s->setFloatForKey("ScreenHeightFactor", 0.75f);
     EXPECT_EQ(s->getFloatForKey("ScreenHeightFactor"), 0.75f);
     for (int score = 1; score <= 60; ++score) s->raiseIntegerForKey("BestScore1", 100 * score);
-    EXPECT_EQ(s->getIntegerForKey("BestScore1"), std::max(6000, c.storedBest));
+    EXPECT_EQ(s->getIntegerForKey("BestScore1"), std::max(6000, c.bestShown));
     s->flush();
     ASSERT_EQ(messages_.size(), 1u) << joined(messages_);
     for (const std::string& fragment : c.message) {
