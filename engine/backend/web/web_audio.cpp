@@ -85,6 +85,13 @@ void WebAudio::reportOnce(const std::string& file, const std::string& why) {
   }
 }
 
+WebAudio::Decoding WebAudio::decoding(const std::string& file) {
+  const int id = find(file);
+  if (id == 0) return Decoding::FAILED;
+  const int state = web_audio_state(id);
+  return state > 0 ? Decoding::READY : state < 0 ? Decoding::FAILED : Decoding::DECODING;
+}
+
 // --- Music.
 
 void WebAudio::preloadBackgroundMusic(const std::string& file) {

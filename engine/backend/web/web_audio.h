@@ -48,6 +48,10 @@ class WebAudio : public Audio {
 
   void end() override;
 
+  // Where the browser is with a sound file (asked by any of its names).
+  enum class Decoding { DECODING, READY, FAILED };
+  Decoding decoding(const std::string& file);
+
  private:
   // The browser's id of a sound, 0 when it cannot be played.
   int find(const std::string& file);

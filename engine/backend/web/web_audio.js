@@ -11,7 +11,8 @@ mergeInto(LibraryManager.library, {
     effectsGain: null,
     sounds: [null],  // by id: {buffer, state: 0 decoding, 1 ready, -1 failed}
     music: null,     // {id, loop, source, startedAt, offset, paused, ended, waiting}
-    effects: {},     // by handle: {id, loop, pitch, pan, gain, source, nodes, startedAt, offset, paused}
+    effects:
+        {},  // by handle: {id, loop, pitch, pan, gain, source, nodes, startedAt, offset, paused}
     context: function() {
       if (WebAudioHooks.ctx) return WebAudioHooks.ctx;
       var Context = window.AudioContext || window.webkitAudioContext;
@@ -55,7 +56,10 @@ mergeInto(LibraryManager.library, {
       var m = WebAudioHooks.music;
       if (m && m.source) {
         m.source.onended = null;
-        try { m.source.stop(); } catch (e) {}
+        try {
+          m.source.stop();
+        } catch (e) {
+        }
         m.source.disconnect();
         m.source = null;
       }
@@ -92,7 +96,10 @@ mergeInto(LibraryManager.library, {
     silenceEffect: function(e) {
       if (!e.source) return;
       e.source.onended = null;
-      try { e.source.stop(); } catch (err) {}
+      try {
+        e.source.stop();
+      } catch (err) {
+      }
       e.nodes.forEach(function(n) { n.disconnect(); });
       e.source = null;
     },
@@ -152,8 +159,16 @@ mergeInto(LibraryManager.library, {
   web_audio_music_play: function(id, loop) {
     if (!WebAudioHooks.context()) return;
     WebAudioHooks.stopMusicSource();
-    WebAudioHooks.music = {id: id, loop: !!loop, source: null, startedAt: 0, offset: 0,
-                           paused: false, ended: false, waiting: false};
+    WebAudioHooks.music = {
+      id: id,
+      loop: !!loop,
+      source: null,
+      startedAt: 0,
+      offset: 0,
+      paused: false,
+      ended: false,
+      waiting: false
+    };
     WebAudioHooks.startMusic(0);
   },
 
@@ -202,17 +217,24 @@ mergeInto(LibraryManager.library, {
   web_audio_effect_play: function(handle, id, loop, pitch, pan, gain) {
     var sound = WebAudioHooks.sounds[id];
     if (!WebAudioHooks.ctx || !sound || sound.state !== 1) return 0;
-    WebAudioHooks.effects[handle] = {id: id, loop: !!loop, pitch: pitch > 0 ? pitch : 1, pan: pan,
-                                     gain: gain, source: null, nodes: [], startedAt: 0,
-                                     offset: 0, paused: false};
+    WebAudioHooks.effects[handle] = {
+      id: id,
+      loop: !!loop,
+      pitch: pitch > 0 ? pitch : 1,
+      pan: pan,
+      gain: gain,
+      source: null,
+      nodes: [],
+      startedAt: 0,
+      offset: 0,
+      paused: false
+    };
     WebAudioHooks.startEffect(handle, 0);
     return 1;
   },
 
   web_audio_effect_stop__deps: ['$WebAudioHooks'],
-  web_audio_effect_stop: function(handle) {
-    WebAudioHooks.dropEffect(handle);
-  },
+  web_audio_effect_stop: function(handle) { WebAudioHooks.dropEffect(handle); },
 
   web_audio_effects_pause__deps: ['$WebAudioHooks'],
   web_audio_effects_pause: function() {
