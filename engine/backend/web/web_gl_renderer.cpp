@@ -16,16 +16,20 @@ namespace {
 
 constexpr const char* kTag = "webgl";
 
-// Positions arrive in output pixels (y down) and leave in clip space.
+// Positions arrive in design points (the draw list's own vertices, uploaded
+// as they stand), are mapped to output pixels (y down) by
+// pixel = map.xz * point + map.yw, and leave in clip space.
 constexpr const char* kVertexShader = R"(
 attribute vec2 a_position;
 attribute vec2 a_uv;
 attribute vec4 a_color;
+uniform vec4 u_map;
 uniform vec2 u_viewport;
 varying vec2 v_uv;
 varying vec4 v_color;
 void main() {
-  vec2 clip = a_position / u_viewport * 2.0 - 1.0;
+  vec2 pixel = vec2(u_map.x * a_position.x + u_map.y, u_map.z * a_position.y + u_map.w);
+  vec2 clip = pixel / u_viewport * 2.0 - 1.0;
   gl_Position = vec4(clip.x, -clip.y, 0.0, 1.0);
   v_uv = a_uv;
   v_color = a_color;
@@ -62,7 +66,7 @@ enum Attribute : GLuint { POSITION = 0, UV = 1, COLOR = 2 };
 
 }  // namespace
 
-WebGlRenderer::WebGlRenderer() : vertices_(kCapacity * 4) {
+WebGlRenderer::WebGlRenderer() {
   buildProgram();
   if (!program_) return;
 
@@ -86,18 +90,18 @@ WebGlRenderer::WebGlRenderer() : vertices_(kCapacity * 4) {
 
   glGenBuffers(1, &vertexBuffer_);
   glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(GpuVertex)),
-               nullptr, GL_DYNAMIC_DRAW);
-  const auto stride = static_cast<GLsizei>(sizeof(GpuVertex));
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kCapacity * 4 * sizeof(Vertex)), nullptr,
+               GL_DYNAMIC_DRAW);
+  const auto stride = static_cast<GLsizei>(sizeof(Vertex));
   glEnableVertexAttribArray(POSITION);
   glVertexAttribPointer(POSITION, 2, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<const void*>(offsetof(GpuVertex, x)));
+                        reinterpret_cast<const void*>(offsetof(Vertex, position)));
   glEnableVertexAttribArray(UV);
   glVertexAttribPointer(UV, 2, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<const void*>(offsetof(GpuVertex, u)));
+                        reinterpret_cast<const void*>(offsetof(Vertex, uv)));
   glEnableVertexAttribArray(COLOR);
   glVertexAttribPointer(COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                        reinterpret_cast<const void*>(offsetof(GpuVertex, r)));
+                        reinterpret_cast<const void*>(offsetof(Vertex, color)));
 
   const uint8_t white[4] = {255, 255, 255, 255};
   white_ = createTexture(white, 1, 1);
@@ -140,6 +144,7 @@ void WebGlRenderer::buildProgram() {
   program_ = program;
   glUseProgram(program_);
   viewportLocation_ = glGetUniformLocation(program_, "u_viewport");
+  mapLocation_ = glGetUniformLocation(program_, "u_map");
   samplerLocation_ = glGetUniformLocation(program_, "u_texture");
   glUniform1i(samplerLocation_, 0);
 }
@@ -155,20 +160,17 @@ uint32_t WebGlRenderer::createTexture(const uint8_t* rgba, int width, int height
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-  texture_ = 0;  // the binding changed under the batch
   return texture;
 }
 
 void WebGlRenderer::deleteTexture(uint32_t texture) {
   const GLuint name = texture;
   glDeleteTextures(1, &name);
-  if (texture_ == texture) texture_ = 0;
 }
 
 void WebGlRenderer::draw(const DrawList& list, const Backend::View& view, const Letterbox& box,
                          int outputWidth, int outputHeight, const std::vector<uint32_t>& textures) {
   drawCalls_ = 0;
-  count_ = 0;
   glViewport(0, 0, outputWidth, outputHeight);
   glDisable(GL_SCISSOR_TEST);
   glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
@@ -187,61 +189,51 @@ void WebGlRenderer::draw(const DrawList& list, const Backend::View& view, const 
   }
   glUseProgram(program_);
   glUniform2f(viewportLocation_, static_cast<float>(outputWidth), static_cast<float>(outputHeight));
-  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
-  glActiveTexture(GL_TEXTURE0);
-
   // output = a * point + b on each axis, the y axis flipped.
   const float s = box.getScale();
   const float ax = view.scaleX * s;
   const float bx = box.getOffsetX() - view.visibleOriginX * ax;
   const float ay = -view.scaleY * s;
   const float by = box.getOffsetY() + box.getFrame().height * s - view.visibleOriginY * ay;
+  glUniform4f(mapLocation_, ax, bx, ay, by);
+  glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+  glActiveTexture(GL_TEXTURE0);
 
-  for (const DrawQuad& quad : list.quads()) {
+  // One call per run of quads that share a style, the run's vertices
+  // uploaded straight from the list.
+  const size_t quads = list.size();
+  for (size_t first = 0; first < quads;) {
+    const QuadStyle& style = list.style(first);
+    size_t end = first + 1;
+    while (end < quads && end - first < kCapacity && list.style(end).texture == style.texture &&
+           list.style(end).blend == style.blend) {
+      ++end;
+    }
     uint32_t texture = white_;
-    if (quad.texture) {
-      const uint32_t id = quad.texture->getBackendId();
-      if (id >= textures.size() || textures[id] == 0) continue;
-      texture = textures[id];
+    if (style.texture) {
+      const uint32_t id = style.texture->getBackendId();
+      texture = id < textures.size() ? textures[id] : 0;
     }
-    const bool additive = quad.blend == BlendMode::ADDITIVE;
-    if (count_ > 0 && (texture != texture_ || additive != additive_)) flush();
-    if (count_ == kCapacity) flush();
-    texture_ = texture;
-    additive_ = additive;
-    GpuVertex* v = &vertices_[count_ * 4];
-    for (int c = 0; c < 4; ++c) {
-      const Vertex& in = quad.corners[c];
-      v[c].x = ax * in.position.x + bx;
-      v[c].y = ay * in.position.y + by;
-      v[c].u = in.uv.x;
-      v[c].v = in.uv.y;
-      v[c].r = in.color.r;
-      v[c].g = in.color.g;
-      v[c].b = in.color.b;
-      v[c].a = in.color.a;
-    }
-    ++count_;
+    if (texture != 0) drawRun(list.corners(first), end - first, texture, style.blend);
+    first = end;
   }
-  if (count_ > 0) flush();
   glDisable(GL_SCISSOR_TEST);
 }
 
-void WebGlRenderer::flush() {
+void WebGlRenderer::drawRun(const Vertex* corners, size_t quads, uint32_t texture,
+                            BlendMode blend) {
   // As SDL blends: normal is source alpha over, keeping the destination's
   // coverage; additive adds the source times its alpha and leaves alpha.
-  if (additive_) {
+  if (blend == BlendMode::ADDITIVE) {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
   } else {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   }
-  glBindTexture(GL_TEXTURE_2D, texture_);
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(count_ * 4 * sizeof(GpuVertex)),
-                  vertices_.data());
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count_ * 6), GL_UNSIGNED_SHORT, nullptr);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(quads * 4 * sizeof(Vertex)), corners);
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_SHORT, nullptr);
   ++drawCalls_;
-  count_ = 0;
 }
 
 void WebGlRenderer::readPixels(int width, int height, std::vector<Color4B>& pixels) const {

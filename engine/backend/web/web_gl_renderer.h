@@ -7,15 +7,16 @@
 #include "engine/backend/backend.h"
 #include "engine/backend/sdl/letterbox.h"
 #include "engine/core/color.h"
+#include "engine/scene/draw_list.h"
 
 namespace engine {
 
-class DrawList;
-
-// Draws the engine's draw list with WebGL (OpenGL ES 2): quads gathered in
-// one preallocated vertex array and sent as one draw call per run of quads
-// that share a texture and a blend mode (or when the array is full), with a
-// fixed index pattern uploaded once. A steady frame allocates nothing.
+// Draws the engine's draw list with WebGL (OpenGL ES 2): one vertex buffer
+// into which each run of quads that share a texture and a blend mode (at
+// most kCapacity of them) is uploaded straight from the list's own vertex
+// array, and drawn with one call through a fixed index pattern uploaded
+// once. The vertex shader maps design points to output pixels, so the CPU
+// touches no vertex. A steady frame allocates nothing.
 //
 // It draws what the SDL backend's renderer draws: the same mapping from
 // design points through the view and the letterbox to output pixels, the
@@ -52,13 +53,7 @@ class WebGlRenderer {
   size_t lastDrawCalls() const { return drawCalls_; }
 
  private:
-  struct GpuVertex {
-    float x, y;  // output pixels, y down
-    float u, v;
-    uint8_t r, g, b, a;
-  };
-
-  void flush();
+  void drawRun(const Vertex* corners, size_t quads, uint32_t texture, BlendMode blend);
   void buildProgram();
 
   uint32_t program_ = 0;
@@ -66,11 +61,8 @@ class WebGlRenderer {
   uint32_t indexBuffer_ = 0;
   uint32_t white_ = 0;  // the 1x1 texture of untextured quads
   int viewportLocation_ = -1;
+  int mapLocation_ = -1;
   int samplerLocation_ = -1;
-  std::vector<GpuVertex> vertices_;  // kCapacity * 4, filled up to count_ * 4
-  size_t count_ = 0;
-  uint32_t texture_ = 0;  // of the gathered quads
-  bool additive_ = false;
   size_t drawCalls_ = 0;
 };
 
