@@ -36,11 +36,17 @@ pids=()
 for t in "${targets[@]}"; do
   # New inputs go to the working corpus in the build tree; the committed
   # seeds are only read.
-  mkdir -p "$build/corpus/$t"
+  mkdir -p "$build/corpus/$t" "$build/seeds/$t"
+  # Seeds that are bytes, not text, are kept as hex (NAME.hex) and written
+  # out here, so that nothing binary is committed.
+  for hex in fuzz/corpus/"$t"/*.hex; do
+    [ -e "$hex" ] || continue
+    perl -ne 'chomp; print pack("H*", $_)' "$hex" >"$build/seeds/$t/$(basename "$hex" .hex)"
+  done
   "$build/fuzz/${t}_fuzzer" \
     -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=16384 \
     -print_final_stats=1 -artifact_prefix="$build/artifacts/${t}-" \
-    "$build/corpus/$t" "fuzz/corpus/$t" >"$build/logs/$t.log" 2>&1 &
+    "$build/corpus/$t" "fuzz/corpus/$t" "$build/seeds/$t" >"$build/logs/$t.log" 2>&1 &
   pids+=($!)
 done
 
