@@ -363,6 +363,7 @@ void GameLayer::update(float dt) {
   const float cameraLine = 0.6f * winSize.height;
   const float nextY = player->getNextPosition().y;
   world->setPositionY(nextY > cameraLine ? (cameraLine - nextY) * 0.8f : 0.0f);
+  placeNightSky();
 
   // Parallax, only while the runner moves forward.
   float v = player->getVector().x;
@@ -409,6 +410,20 @@ void GameLayer::update(float dt) {
   if (!levelsExhausted && score > pointsTrigger) applyLevel();
 }
 
+void GameLayer::placeNightSky() {
+  const float bottom =
+      world->getPositionY() + background->getContentSize().height - kNightSkyOverlap;
+  const float top = originY + visibleSize.height;
+  // At a resting camera the picture reaches past the visible top: the fill
+  // stays out of the draw list, so such a frame draws exactly what it drew
+  // before the fill existed.
+  const bool shown = bottom < top;
+  nightSky->setVisible(shown);
+  if (!shown) return;
+  nightSky->setPositionY(bottom);
+  nightSky->setContentSize(engine::Size(visibleSize.width, top - bottom));
+}
+
 void GameLayer::startHitStop() {
   hitStop = kHitStopSeconds;
 }
@@ -433,6 +448,19 @@ void GameLayer::createGameScreen() {
   sky->setPosition(originX, originY);
   addChild(sky, 0);
   skyGradient = sky.get();
+
+  // Not one of the screen's fixed nodes but our own: the night above the
+  // skyline picture, a flat fill of its top row's colour between the sky
+  // gradient and the world. The picture is only as tall as a resting camera
+  // can see; when the camera follows a high jump, this fill keeps the
+  // daytime gradient hidden instead of a taller picture (which would push
+  // the biggest sprite sheet past 4096 pixels a side).
+  engine::Ptr<engine::LayerColor> night =
+      engine::LayerColor::create(engine::Color4B(kNightSky, 255), W, 0.0f);
+  night->setPosition(originX, originY + H);
+  night->setVisible(false);
+  addChild(night, 0);
+  nightSky = night.get();
 
   // The world, one batch on the sprite sheet.
   engine::Ptr<engine::SpriteBatchNode> batch =

@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/core/color.h"
 #include "engine/core/ref.h"
 #include "engine/core/size.h"
 #include "engine/core/vec2.h"
@@ -79,6 +80,12 @@ class GameLayer : public engine::Layer {
   // Back to the title screen: a fade into a second of static.
   static constexpr float kMenuFadeSeconds = 0.2f;
   static constexpr float kMenuStaticSeconds = 1.0f;
+  // The night sky above the skyline picture: the colour of the picture's top
+  // row, which the night fill continues up to the screen's top when the
+  // camera follows a high jump, and the points by which the fill reaches
+  // down over the picture so that no seam of the daytime sky shows.
+  static constexpr engine::Color3B kNightSky{22, 16, 64};
+  static constexpr float kNightSkyOverlap = 2.0f;
 
   // A scene tagged 1 whose only child is a new game layer, also tagged 1.
   static engine::Ptr<engine::Scene> scene();
@@ -187,6 +194,7 @@ class GameLayer : public engine::Layer {
   engine::Menu* getGameOverMenu() const { return gameOverMenu; }
   engine::Sprite* getGameOverBackground() const { return gameOverBackground; }
   engine::Sprite* getHat() const { return hat; }
+  engine::LayerColor* getNightSky() const { return nightSky; }
   const std::vector<Balance::Level>& getLevels() const { return levels; }
   int32_t getLevelIndex() const { return levelIndex; }
   int32_t getPointsTrigger() const { return pointsTrigger; }
@@ -242,6 +250,10 @@ class GameLayer : public engine::Layer {
   void releaseHitStop();
   // The jump sound and picture of the runner's form.
   void playJumpEffects();
+  // Fits the night fill between the skyline picture's top and the visible
+  // top for the camera of this frame; hidden when the picture reaches the
+  // visible top.
+  void placeNightSky();
 
   // --- Timing and screen.
   float baseFrameTime = 1.0f / 60.0f;  // seconds, set by createGameScreen
@@ -264,6 +276,8 @@ class GameLayer : public engine::Layer {
   engine::Sprite* lamps = nullptr;
   std::array<engine::Sprite*, 4> clouds = {};
   engine::LayerGradient* skyGradient = nullptr;
+  // Our own night fill over the sky gradient, under the world (see kNightSky).
+  engine::LayerColor* nightSky = nullptr;
   engine::Sprite* hat = nullptr;
   // The hat's flight at a crash, made once: a 660° turn and a jump, both 2 s.
   engine::Ptr<engine::Action> hatSpin;

@@ -236,29 +236,25 @@ Image skylineTowers() {
 
 namespace {
 
-// The night sky, top to bottom: a starry zenith far above the screen that
-// deepens only a shade from the dark blue-violet over the screen's top, plum, and the warm
-// magenta and amber glow of the city at the horizon, in flat bands joined
-// by an ordered dither like an old screen's. `rise` is the row's height in
-// pixels above the bottom of the frame.
-Rgba skyColour(int x, int rise) {
+// The night sky, top to bottom: the dark blue-violet over the screen's top
+// (the game continues it above the frame), plum, and the warm magenta and
+// amber glow of the city at the horizon, in flat bands joined by an ordered
+// dither like an old screen's.
+Rgba skyColour(int x, int y) {
   struct Stop {
-    float at;  // resting screen heights below the frame's resting top
+    float at;
     Rgba colour;
   };
-  static const Stop kStops[] = {{-1.40f, Rgba::hex(0x120D38)}, {-0.60f, Rgba::hex(0x130E3A)},
-                                {0.00f, Rgba::hex(0x161040)},  {0.33f, Rgba::hex(0x1A1244)},
-                                {0.52f, Rgba::hex(0x241650)},  {0.70f, Rgba::hex(0x3A1E5E)},
-                                {0.84f, Rgba::hex(0x7A3270)},  {1.00f, Rgba::hex(0xE8805A)}};
+  static const Stop kStops[] = {{0.00f, kNightZenith},        {0.33f, Rgba::hex(0x1A1244)},
+                                {0.52f, Rgba::hex(0x241650)}, {0.70f, Rgba::hex(0x3A1E5E)},
+                                {0.84f, Rgba::hex(0x7A3270)}, {1.00f, Rgba::hex(0xE8805A)}};
   static const int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
-  constexpr int kBandsPerScreen = 28;
-  const int y = kRestingSky - 1 - rise;  // rows below the resting top; negative above it
-  const float band = static_cast<float>(y) / (kRestingSky - 1) * kBandsPerScreen;
-  const float lower = std::floor(band);
-  const float fraction = band - lower;
-  const int ry = ((y % 4) + 4) % 4;
-  const float pick = fraction * 16 > static_cast<float>(kBayer[ry][x % 4]) ? lower + 1 : lower;
-  const float u = std::clamp(pick / kBandsPerScreen, kStops[0].at, 1.0f);
+  constexpr int kBands = 28;
+  const float band = static_cast<float>(y) / (kSkyHeight - 1) * kBands;
+  const int lower = static_cast<int>(band);
+  const float fraction = band - static_cast<float>(lower);
+  const int pick = fraction * 16 > static_cast<float>(kBayer[y % 4][x % 4]) ? lower + 1 : lower;
+  const float u = std::min(1.0f, static_cast<float>(pick) / kBands);
   size_t i = 0;
   while (i + 2 < std::size(kStops) && u > kStops[i + 1].at) ++i;
   return mix(kStops[i].colour, kStops[i + 1].colour,
@@ -270,13 +266,10 @@ Rgba skyColour(int x, int rise) {
 // scroll, and anything as big as a moon would show twice.
 void drawStars(Image& img, int period) {
   Rng rng(0x57a25);
-  const int lowest = kSkyHeight - kSkylineHeight + 20;
-  const int count = 110 * kSkyHeight / kRestingSky;
-  for (int i = 0; i < count; ++i) {
-    const int x = rng.below(period), y = rng.range(4, lowest);
+  for (int i = 0; i < 110; ++i) {
+    const int x = rng.below(period), y = rng.range(4, kSkyHeight - kSkylineHeight + 20);
     const Rgba c = rng.chance(0.3) ? Rgba::hex(0xFFE0A8) : Rgba::hex(0xF4ECFF);
-    const float fade = std::min(1.0f, 1.0f - static_cast<float>(y - (kSkyHeight - kRestingSky)) /
-                                                 (kRestingSky - kSkylineHeight + 40));
+    const float fade = 1.0f - static_cast<float>(y) / (kSkyHeight - kSkylineHeight + 40);
     img.blend(x, y, c, 0.35f + 0.65f * fade);
     if (rng.chance(0.12)) {  // a bigger star with a small cross
       for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
@@ -291,7 +284,7 @@ Image skylineImage() {
   const int period = kSkylineWidth - 2;
   Image tile(period, kSkyHeight);
   for (int y = 0; y < kSkyHeight; ++y)
-    for (int x = 0; x < period; ++x) tile.set(x, y, skyColour(x, kSkyHeight - 1 - y));
+    for (int x = 0; x < period; ++x) tile.set(x, y, skyColour(x, y));
   drawStars(tile, period);
   tile.draw(skylineTowers().cropped(0, 0, period, kSkylineHeight), 0, kSkyHeight - kSkylineHeight);
   // The seam repeats: the last two columns are the first two.

@@ -12,14 +12,14 @@ inline constexpr int kTile = 64;            // base-scale tile: window height / 
 inline constexpr int kRoofHeight = 32;      // covers the 0.47-tile strip above the walls
 inline constexpr int kSkylineWidth = 686;   // design width + 2, and its period + 2
 inline constexpr int kSkylineHeight = 224;  // the towers along the bottom
-// The skyline frame carries its own night sky over the towers, 3.42 window
-// heights of it: the camera follows the runner up to the highest point a
-// jump can reach (a spin-jumping guest form climbs past 3.25 window heights
-// before it is knocked back and coasts on), and the screen's top then shows
-// the world 3.38 window heights up. Above the screen's resting view the sky
-// deepens a shade into a starry zenith.
-inline constexpr int kSkyHeight = 1312;
-inline constexpr int kRestingSky = 576;  // the rows a resting camera can show
+// The skyline frame carries its own night sky over the towers: a window
+// height and a half, the rows a resting camera can show. When the camera
+// follows a high jump further up, the game fills the screen above the frame
+// with the colour of its top row (kNightZenith), so the frame stays small
+// enough for one sheet of at most 4096 pixels a side.
+inline constexpr int kSkyHeight = 576;
+// The sky's top row; the game's night fill above the frame has its colour.
+inline constexpr Rgba kNightZenith = Rgba::hex(0x161040);
 
 std::vector<Frame> buildingFrames();  // "building_1..4.png", tile square, seamless
 std::vector<Frame> roofFrames();      // "roof_1..4.png", tile wide, kRoofHeight high
