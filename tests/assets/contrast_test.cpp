@@ -11,7 +11,8 @@
 // the background's; the best of the three counts. A background is a roof
 // piece, a wall tile or a cloud as a whole, or one band of rows of the
 // skyline picture (sky, glow, towers and windows together), each by its
-// mean luminance: sprites are as big as these bands and pass across them.
+// mean luminance: sprites are as big as these bands and pass across them;
+// and the flat night fill the game draws above the picture on a high jump.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 
 #include "asset_files.h"
 #include "engine/assets/file_utils.h"
+#include "game/game_layer.h"
 
 namespace assets::testing {
 namespace {
@@ -134,6 +136,10 @@ class ContrastTest : public ::testing::Test {
         const Picture p = frame(name);
         out.push_back({name, meanLuminance(p, 0, p.height)});
       }
+    // The game's night fill above the skyline picture on a high jump.
+    const engine::Color3B night = GameLayer::kNightSky;
+    const uint8_t fill[3] = {night.r, night.g, night.b};
+    out.push_back({"night fill", luminance(fill)});
     return out;
   }
 
@@ -143,7 +149,8 @@ class ContrastTest : public ::testing::Test {
 
 TEST_F(ContrastTest, ActorsStandOutFromEveryBackground) {
   const std::vector<Background> grounds = backgrounds();
-  ASSERT_GT(grounds.size(), 80u);
+  // The skyline's 36 bands, four walls, four roofs, the cloud, the night fill.
+  ASSERT_GE(grounds.size(), 46u);
   const std::vector<std::string> actors = {"Normal", "Mario", "Kirby", "Sonic", "Ryu",
                                            "Samus",  "Enemy", "coin_", "pup_"};
   std::vector<std::string> seen;

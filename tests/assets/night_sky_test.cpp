@@ -135,21 +135,22 @@ Box boxOf(const engine::DrawQuad& q) {
 // quad), the plain quads drawn over it before the first picture (the night
 // fill), and the two skyline pictures (textured quads of the picture's size).
 struct SkyQuads {
-  const engine::DrawQuad* gradient = nullptr;
-  std::vector<const engine::DrawQuad*> fills;
+  bool gradient = false;
+  std::vector<engine::DrawQuad> fills;
   std::vector<Box> skylines;
 };
 
 SkyQuads skyQuadsOf(const engine::DrawList& list, const Picture& skyline) {
   SkyQuads out;
-  const std::vector<engine::DrawQuad>& quads = list.quads();
-  if (quads.empty() || quads.front().texture != nullptr) return out;
-  out.gradient = &quads.front();
+  if (list.empty() || list.style(0).texture != nullptr) return out;
+  out.gradient = true;
   size_t i = 1;
-  for (; i < quads.size() && quads[i].texture == nullptr; ++i) out.fills.push_back(&quads[i]);
-  for (; i < quads.size(); ++i) {
-    const Box b = boxOf(quads[i]);
-    if (quads[i].texture != nullptr && std::abs(b.right - b.left - skyline.width) < 0.5f &&
+  for (; i < list.size() && list.style(i).texture == nullptr; ++i)
+    out.fills.push_back(list.quad(i));
+  for (; i < list.size(); ++i) {
+    const engine::DrawQuad q = list.quad(i);
+    const Box b = boxOf(q);
+    if (q.texture != nullptr && std::abs(b.right - b.left - skyline.width) < 0.5f &&
         std::abs(b.top - b.bottom - skyline.height) < 0.5f)
       out.skylines.push_back(b);
   }
@@ -213,7 +214,7 @@ TEST_P(NightSkyTest, HighestCameraShowsNoDaytimeSky) {
   stepUntilPlaying();
   ASSERT_EQ(layer_->getWorld()->getPositionY(), 0.0f);
   SkyQuads rest = skyQuadsOf(drawList(), skyline_);
-  ASSERT_NE(rest.gradient, nullptr);
+  ASSERT_TRUE(rest.gradient);
   EXPECT_TRUE(rest.fills.empty()) << "a fill is drawn at a resting camera";
   EXPECT_FALSE(layer_->getNightSky()->isVisible());
 
@@ -232,14 +233,14 @@ TEST_P(NightSkyTest, HighestCameraShowsNoDaytimeSky) {
       << "the camera is not as high as the highest climb takes it";
 
   const SkyQuads sky = skyQuadsOf(drawList(), skyline_);
-  ASSERT_NE(sky.gradient, nullptr);
+  ASSERT_TRUE(sky.gradient);
   ASSERT_EQ(sky.skylines.size(), 2u);
   ASSERT_FALSE(sky.fills.empty()) << "nothing covers the sky above the picture";
   std::vector<Box> fills;
-  for (const engine::DrawQuad* q : sky.fills) {
-    EXPECT_LE(distance(colourOf(*q), night_), 2) << a.name << ": the fill is off the night colour";
-    for (const engine::Vertex& v : q->corners) EXPECT_EQ(v.color.a, 255);
-    fills.push_back(boxOf(*q));
+  for (const engine::DrawQuad& q : sky.fills) {
+    EXPECT_LE(distance(colourOf(q), night_), 2) << a.name << ": the fill is off the night colour";
+    for (const engine::Vertex& v : q.corners) EXPECT_EQ(v.color.a, 255);
+    fills.push_back(boxOf(q));
   }
   const float pictureTop = std::max(sky.skylines[0].top, sky.skylines[1].top);
   EXPECT_NEAR(pictureTop, camera + skyline_.height, 0.5f);
