@@ -89,7 +89,7 @@ void frame(void* arg) {
 
 int main() {
   engine::FileUtils::getInstance()->setSearchPaths({"/sounds/"});
-  static engine::WebBackend backend(engine::WebBackend::Options{engine::Size(400, 300), true});
+  static engine::WebBackend backend(engine::WebBackend::Options{engine::Size(400, 300)});
   backend.install();
   std::string error;
   if (!backend.open(error)) {

@@ -48,7 +48,6 @@ WebBackend::WebBackend(const Options& options) : frameSize_(options.frameSize) {
   if (frameSize_.width <= 0 || frameSize_.height <= 0) frameSize_ = canvasLaunchFrame();
   input_ = std::make_unique<WebInput>();
   audio_ = std::make_unique<WebAudio>();
-  (void)options.audio;
 }
 
 WebBackend::~WebBackend() {

@@ -35,7 +35,6 @@ class WebBackend : public Backend {
  public:
   struct Options {
     Size frameSize;  // the launch frame, pixels; zero: the canvas's
-    bool audio = true;
   };
 
   // The launch frame the canvas would give now.
