@@ -142,7 +142,11 @@ SdlBatchRenderer::Handling SdlBatchRenderer::classify(const Vertex* in, const SD
     const bool mirrored = (xy[1].x - xy[0].x) * (in[1].uv.x - in[0].uv.x) < 0 ||
                           (xy[2].y - xy[0].y) * (in[2].uv.y - in[0].uv.y) < 0;
     if (textured && mirrored && !small) return Handling::PIECES;
-    return inside ? Handling::AS_IS : Handling::CLIP_UPRIGHT;
+    // Crossing the edge, it is left to SDL as it stands: cut to the target,
+    // SDL's copy of the cut rectangle has been seen to read past its
+    // picture.
+    (void)inside;
+    return Handling::AS_IS;
   }
   if (far || (textured && !small)) return Handling::PIECES;
   return Handling::AS_IS;
