@@ -186,8 +186,8 @@ function desktopCpuSeconds(program, args) {
 
 // Per-frame CPU time of the steady frames: two runs that differ only in
 // their number of frames, so that start-up and loading cancel out.
-function desktopFrameCpu(program, sceneArgs, shortFrames, longFrames) {
-  const base = ['--offscreen', '--window', '1366x768', '--seed', '7', ...sceneArgs];
+function desktopFrameCpu(program, backendArgs, sceneArgs, shortFrames, longFrames) {
+  const base = [...backendArgs, '--window', '1366x768', '--seed', '7', ...sceneArgs];
   const short = [];
   const long = [];
   for (let i = 0; i < 3; i++) {
@@ -273,23 +273,33 @@ async function main() {
     log('frame CPU time in headless chromium (trace)');
     const title = await traceFrames(server, '?seed=7', 10, (s) => s.scene === 'menu');
     const run = await traceFrames(server, '?autoplay&seed=7&scene=game', 10, (s) => s.state === 'playing');
-    let desktopTitle = NaN;
-    let desktopRun = NaN;
+    // The desktop program drawing with SDL's software renderer
+    // (--offscreen), and without drawing at all (--headless).
+    const desktop = { title: {}, run: {} };
     if (options.desktop) {
-      log('frame CPU time of the desktop program (--offscreen, software renderer)');
-      desktopTitle = desktopFrameCpu(options.desktop, ['--scene', 'menu'], 400, 1000);
-      desktopRun = desktopFrameCpu(options.desktop, ['--scene', 'game', '--autoplay'], 700, 1500);
+      log('frame CPU time of the desktop program (--offscreen and --headless)');
+      // Headless frames take microseconds: many more of them, for the
+      // clock's 10 ms resolution.
+      const modes = [
+        ['offscreen', ['--offscreen'], 1],
+        ['headless', ['--headless'], 1000],
+      ];
+      for (const [mode, args, more] of modes) {
+        desktop.title[mode] = desktopFrameCpu(options.desktop, args, ['--scene', 'menu'], 400, 400 + 600 * more);
+        desktop.run[mode] = desktopFrameCpu(options.desktop, args, ['--scene', 'game', '--autoplay'], 700, 700 + 800 * more);
+      }
     }
-    const desk = (v) => (Number.isFinite(v) ? `${v.toFixed(2)} ms` : 'not measured');
+    const ms = (v) => (Number.isFinite(v) ? `${v.toFixed(v < 0.1 ? 3 : 2)} ms` : 'not measured');
+    const desk = (d) => `desktop: ${ms(d.offscreen)} drawing with SDL's software renderer, ${ms(d.headless)} headless`;
     rows.push([
-      `frame CPU time, title screen, 1366x768: headless chromium's main thread per animation frame (its trace, ${title.count} frames in ${title.seconds} s; WebGL drawn by swiftshader in the GPU process, not counted) beside the desktop program (--offscreen, SDL's software renderer, drawing included)`,
-      `${title.cpuMean.toFixed(2)} ms mean, ${title.cpuP95.toFixed(2)} ms 95th percentile (desktop ${desk(desktopTitle)})`,
+      `frame CPU time, title screen, 1366x768: headless chromium's main thread per animation frame (its own trace: FireAnimationFrame's thread time, ${title.count} frames in ${title.seconds} s; the WebGL drawing itself happens in the GPU process, swiftshader here, and is not counted) beside the desktop program's (user + system time per frame over frames 400 to 1000, headless 400 to 600400)`,
+      `${title.cpuMean.toFixed(2)} ms mean, ${title.cpuP95.toFixed(2)} ms 95th percentile (${desk(desktop.title)})`,
       '',
       '',
     ]);
     rows.push([
-      `frame CPU time, a run played by the bot, 1366x768 (as above; ${run.count} frames in ${run.seconds} s)`,
-      `${run.cpuMean.toFixed(2)} ms mean, ${run.cpuP95.toFixed(2)} ms 95th percentile (desktop ${desk(desktopRun)})`,
+      `frame CPU time, a run played by the bot, 1366x768 (as above; ${run.count} frames in ${run.seconds} s; the desktop's over frames 700 to 1500, headless 700 to 800700)`,
+      `${run.cpuMean.toFixed(2)} ms mean, ${run.cpuP95.toFixed(2)} ms 95th percentile (${desk(desktop.run)})`,
       '',
       '',
     ]);
