@@ -189,16 +189,22 @@
   // The service worker keeps what this visit downloaded; the art folder this
   // screen uses is handed to it once the game runs, since on a first visit
   // the art arrives before the worker controls the page.
-  function keepOfflineCopy(folder) {
-    if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
-    const hadController = Boolean(navigator.serviceWorker.controller);
+  const offline = 'serviceWorker' in navigator && window.isSecureContext;
+
+  // A new build's worker takes over from the one that served this page:
+  // before the game runs, load the new build at once; during play, say so
+  // and let the player choose the moment. (The first worker taking over a
+  // page that none served changes nothing.)
+  function followUpdates() {
+    if (!offline || !navigator.serviceWorker.controller) return;
     navigator.serviceWorker.addEventListener('controllerchange', function () {
-      // A new version took over: before the game runs, load it at once;
-      // during play, say so and let the player choose the moment.
-      if (!hadController) return;
       if (document.body.dataset.phase === 'loading') window.location.reload();
       else showNotice('A new version of Tellarune is ready: reload the page to play it.', 10);
     });
+  }
+
+  function keepOfflineCopy(folder) {
+    if (!offline) return;
     navigator.serviceWorker
       .register('sw.js')
       .then(function () {
@@ -249,6 +255,7 @@
     }
     setUpFullscreenButton();
     if (installed()) lockLandscape();
+    followUpdates();
 
     let folder = '';
     let failed = false;
