@@ -278,7 +278,7 @@ std::string WebHost::describe() const {
   std::snprintf(
       text, sizeof text,
       "{\"frame\":%" PRIu64 ",\"framesDrawn\":%" PRIu64
-      ",\"scene\":\"%s\",\"state\":%s,\"paused\":%s,\"background\":%s,\"malfunction\":%s,"
+      ",\"scene\":\"%s\",\"state\":%s,\"paused\":%s,\"background\":%s,\"malfunction\":%s,\"tvBroken\":%s,"
       "\"score\":%d,\"best\":%d,\"picture\":\"%016" PRIx64
       "\",\"folder\":\"%s\",\"frameWidth\":%d,\"frameHeight\":%d,\"running\":%s,"
       "\"finished\":%s}",
@@ -286,6 +286,7 @@ std::string WebHost::describe() const {
       layer && layer->getPaused() ? "true" : "false",
       app && app->isInBackground() ? "true" : "false",
       layer && layer->getTvNoise() && layer->getTvNoise()->getRunning() ? "true" : "false",
+      layer && !layer->getTvOk() ? "true" : "false",
       layer ? layer->getScore() : -1, best, picture, folder_.c_str(), static_cast<int>(frame.width),
       static_cast<int>(frame.height), running_ ? "true" : "false", finished_ ? "true" : "false");
   return text;
