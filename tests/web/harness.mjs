@@ -121,6 +121,17 @@ export async function waitForStatus(page, what, test, seconds = 60) {
   throw new Error(`waited ${seconds} s for ${what}; last status: ${JSON.stringify(last)}`);
 }
 
+// Waits until one of the game's buttons is on screen; its rect in CSS pixels.
+export async function waitForButton(page, name, seconds = 60) {
+  const end = Date.now() + seconds * 1000;
+  for (;;) {
+    const rect = await page.evaluate((n) => window.tellarune.buttonRect(n), name).catch(() => null);
+    if (rect && rect.width > 0) return rect;
+    if (Date.now() > end) throw new Error(`the ${name} button did not appear within ${seconds} s`);
+    await page.waitForTimeout(100);
+  }
+}
+
 // A finger's tap at the middle of one of the game's buttons.
 export async function tapButton(page, name) {
   const rect = await page.evaluate((n) => window.tellarune.buttonRect(n), name);
@@ -128,24 +139,41 @@ export async function tapButton(page, name) {
   await page.touchscreen.tap(rect.x + rect.width / 2, rect.y + rect.height / 2);
 }
 
-// Shakes the phone: device-motion samples swinging one g to each side,
-// as a hand does, a sample every 30 ms.
-export async function shake(page, samples = 14) {
-  await page.evaluate(async (count) => {
-    const g = 9.80665;
-    for (let i = 0; i < count; i++) {
-      const x = i % 2 === 0 ? g : -g;
-      window.dispatchEvent(
-        new DeviceMotionEvent('devicemotion', {
-          acceleration: { x, y: 0, z: 0 },
-          accelerationIncludingGravity: { x, y: 0, z: g },
-          rotationRate: { alpha: 0, beta: 0, gamma: 0 },
-          interval: 30,
-        })
-      );
-      await new Promise((r) => setTimeout(r, 30));
+// Taps a button until the game shows it was pressed (a tap during a fade
+// between screens is ignored, as it is for a player): up to three taps.
+export async function pressButton(page, name, pressed, what) {
+  for (let attempt = 1; ; attempt++) {
+    await waitForButton(page, name);
+    await tapButton(page, name);
+    try {
+      return await waitForStatus(page, what, pressed, 15);
+    } catch (error) {
+      if (attempt === 3) throw error;
     }
-  }, samples);
+  }
+}
+
+// Shakes the phone: device-motion samples swinging one g to each side, as
+// a hand does, one every `interval` ms.
+export async function shake(page, samples = 14, interval = 30) {
+  await page.evaluate(
+    async ([count, gap]) => {
+      const g = 9.80665;
+      for (let i = 0; i < count; i++) {
+        const x = i % 2 === 0 ? g : -g;
+        window.dispatchEvent(
+          new DeviceMotionEvent('devicemotion', {
+            acceleration: { x, y: 0, z: 0 },
+            accelerationIncludingGravity: { x, y: 0, z: g },
+            rotationRate: { alpha: 0, beta: 0, gamma: 0 },
+            interval: gap,
+          })
+        );
+        await new Promise((r) => setTimeout(r, gap));
+      }
+    },
+    [samples, interval]
+  );
 }
 
 // Headless chromium never hides a page (no tab switch, no minimised

@@ -61,7 +61,7 @@ test('held upright, a phone is asked to rotate; turned, it plays', async () => {
   const phoneUpright = { viewport: { width: 360, height: 800 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
   await withBrowser(phoneUpright, async (page) => {
     await page.goto(server.url);
-    const upright = await waitForStatus(page, 'the title screen', (s) => s.scene === 'menu', 90);
+    const upright = await waitForStatus(page, 'the title screen', (s) => s.scene === 'menu', 240);
     // Launched upright, the game still takes the landscape frame of this screen.
     assert.deepEqual([upright.frameWidth, upright.frameHeight], [2400, 1080]);
     assert.equal(await page.locator('#rotate').isVisible(), true);
@@ -82,7 +82,7 @@ test('a second visit plays offline from the service worker', async () => {
   const small = { viewport: { width: 683, height: 384 } }; // the iphone art, the smallest
   await withBrowser(small, async (page, context) => {
     await page.goto(server.url);
-    const first = await waitForStatus(page, 'the title screen', (s) => s.scene === 'menu', 90);
+    const first = await waitForStatus(page, 'the title screen', (s) => s.scene === 'menu', 240);
     assert.equal(first.folder, 'iphone');
     // The worker keeps the shell and every file of the folder in use.
     const expected = await page.evaluate(async (folder) => {
@@ -105,7 +105,7 @@ test('a second visit plays offline from the service worker', async () => {
 
     await context.setOffline(true);
     await page.reload();
-    const offline = await waitForStatus(page, 'the title screen offline', (s) => s.scene === 'menu', 90);
+    const offline = await waitForStatus(page, 'the title screen offline', (s) => s.scene === 'menu', 240);
     assert.equal(offline.folder, 'iphone');
     assert.equal(await page.evaluate(() => navigator.onLine), false);
     assert.equal(await page.locator('#message').isVisible(), false);

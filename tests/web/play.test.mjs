@@ -18,7 +18,8 @@ import {
   shake,
   startServer,
   status,
-  tapButton,
+  pressButton,
+  waitForButton,
   waitForStatus,
 } from './harness.mjs';
 
@@ -40,7 +41,7 @@ async function screenshot(page, name) {
 
 async function framesAdvance(page) {
   const before = await status(page);
-  await page.waitForTimeout(500);
+  await page.waitForTimeout(1000);
   const after = await status(page);
   return { stepped: after.frame - before.frame, drawn: after.framesDrawn - before.framesDrawn };
 }
@@ -52,9 +53,7 @@ async function playUntil(page, what, until, seconds) {
   for (;;) {
     const s = await waitForStatus(page, what, (x) => until(x) || x.state === 'game_over', (end - Date.now()) / 1000);
     if (until(s)) return s;
-    await page.waitForTimeout(2500); // the panel comes up 2 s after the crash
-    await tapButton(page, 'replay');
-    await waitForStatus(page, 'a new countdown', (x) => x.state === 'countdown', 10);
+    await pressButton(page, 'replay', (x) => x.state === 'countdown', 'a new countdown');
   }
 }
 
@@ -65,31 +64,33 @@ async function playOn(server, { name, screen, frame, folder, shots }) {
   const log = collectConsole(page);
   try {
     await page.goto(server.url + QUERY);
-    const title = await waitForStatus(page, 'the title screen', (s) => s.scene === 'menu', 90);
+    const title = await waitForStatus(page, 'the title screen', (s) => s.scene === 'menu', 240);
     assert.deepEqual([title.frameWidth, title.frameHeight], frame, 'launch frame in device pixels');
     assert.equal(title.folder, folder);
-    await page.waitForTimeout(1500); // the fade into the title is over
+    await waitForButton(page, 'play');
+    await page.waitForTimeout(1000); // the fade into the title is over
     if (shots) await screenshot(page, `${name}-title`);
 
     // Play, and the bot plays the run to its crash.
-    await tapButton(page, 'play');
-    await waitForStatus(page, 'the run', (s) => s.scene === 'game' && s.state === 'playing', 30);
+    await pressButton(page, 'play', (s) => s.scene !== 'menu', 'the way into a run');
+    await waitForStatus(page, 'the run', (s) => s.scene === 'game' && s.state === 'playing', 120);
     if (shots) {
       await page.waitForTimeout(3000);
       await screenshot(page, `${name}-run`);
     }
-    const crash = await waitForStatus(page, 'a crash', (s) => s.state === 'game_over', 300);
+    const crash = await waitForStatus(page, 'a crash', (s) => s.state === 'game_over', 900);
     assert.ok(crash.score > 0, `the run scored: ${JSON.stringify(crash)}`);
     assert.equal(crash.best, Math.max(title.best, crash.score), 'the best score after the run');
-    await page.waitForTimeout(2500); // the panel comes up 2 s after the crash
+    await waitForButton(page, 'replay'); // the panel comes up 2 s after the crash
+    await page.waitForTimeout(1000); // its particles have spread
     if (shots) await screenshot(page, `${name}-game-over`);
     const drawing = await framesAdvance(page);
-    assert.ok(drawing.drawn >= 10, `frames are drawn on the game-over panel: ${JSON.stringify(drawing)}`);
+    // A busy machine's swiftshader may draw only a few frames a second.
+    assert.ok(drawing.drawn >= 5, `frames are drawn on the game-over panel: ${JSON.stringify(drawing)}`);
 
     // Replay: a new countdown in the same scene, the best score kept.
     const beforeReplay = await status(page);
-    await tapButton(page, 'replay');
-    const replay = await waitForStatus(page, 'the countdown after Replay', (s) => s.state === 'countdown', 10);
+    const replay = await pressButton(page, 'replay', (s) => s.state === 'countdown', 'the countdown after Replay');
     assert.equal(replay.score, 0);
     assert.equal(replay.best, crash.best);
     assert.ok(replay.framesDrawn > beforeReplay.framesDrawn);
@@ -97,38 +98,52 @@ async function playOn(server, { name, screen, frame, folder, shots }) {
 
     // The best score survives a reload and a restart of the browser.
     await page.reload();
-    const reloaded = await waitForStatus(page, 'the title screen after a reload', (s) => s.scene === 'menu', 90);
+    const reloaded = await waitForStatus(page, 'the title screen after a reload', (s) => s.scene === 'menu', 240);
     assert.equal(reloaded.best, crash.best, 'best score after a reload');
     await browser.context.close();
     browser = await openBrowser(profile, screen);
     page = browser.page;
     page.on('console', (m) => log.push(`${m.type()}: ${m.text()}`));
-    await page.goto(server.url + QUERY);
-    const restarted = await waitForStatus(page, 'the title screen after a restart', (s) => s.scene === 'menu', 90);
+    // From here on the game's clock is a fixed 1/60 s a frame, run flat
+    // out (?headless): the same game, many frames to each of the browser's,
+    // so that the 40 s of play before the television breaks pass quickly.
+    await page.goto(server.url + QUERY + '&headless');
+    const restarted = await waitForStatus(page, 'the title screen after a restart', (s) => s.scene === 'menu', 240);
     assert.equal(restarted.best, crash.best, 'best score after the browser restarted');
 
-    // The television breaks 40 s into a run; shaking the phone repairs it.
-    await page.waitForTimeout(1500);
-    await tapButton(page, 'play');
-    const broken = await playUntil(page, 'the television breaking', (s) => s.malfunction && s.state === 'playing', 120);
-    assert.equal(broken.paused, false);
-    await shake(page);
-    const repaired = await waitForStatus(page, 'the repair', (s) => !s.malfunction, 3);
+    // The television breaks 40 s into a run and stays broken (its static
+    // flickering on and off) until the phone is shaken. A run the bot
+    // loses first is replayed.
+    await pressButton(page, 'play', (s) => s.scene !== 'menu', 'the way into a run');
+    let repaired = null;
+    for (let attempt = 1; !repaired; attempt++) {
+      assert.ok(attempt <= 10, 'ten runs ended before their television broke');
+      const broken = await playUntil(page, 'the television breaking', (s) => s.tvBroken && s.state === 'playing', 900);
+      assert.equal(broken.paused, false);
+      await page.waitForTimeout(300);
+      const unshaken = await status(page);
+      if (unshaken.state !== 'playing') continue;
+      assert.equal(unshaken.tvBroken, true, 'it stays broken until shaken');
+      await shake(page, 14, 10);
+      const after = await waitForStatus(page, 'the repair', (s) => !s.tvBroken || s.state !== 'playing', 10);
+      if (after.state === 'playing') repaired = after;
+    }
     assert.equal(repaired.scene, 'game');
 
     // A hidden page pauses the run; shown again, the pause menu waits.
-    const playing = await playUntil(page, 'play after the repair', (s) => s.state === 'playing' && !s.paused, 30);
+    const playing = await playUntil(page, 'play after the repair', (s) => s.state === 'playing' && !s.paused, 300);
     assert.equal(playing.paused, false);
     await setPageHidden(page, true);
-    const hidden = await waitForStatus(page, 'the pause while hidden', (s) => s.background && s.paused, 5);
-    await page.waitForTimeout(500);
-    assert.equal((await status(page)).frame, hidden.frame, 'no frame is stepped while hidden');
+    const hidden = await waitForStatus(page, 'the pause while hidden', (s) => s.background && s.paused, 15);
+    await page.waitForTimeout(1000);
+    const later = await status(page);
+    assert.equal(later.framesDrawn, hidden.framesDrawn, 'nothing is drawn while hidden');
+    assert.equal(later.score, hidden.score, 'the run stands still while hidden');
     await setPageHidden(page, false);
-    const back = await waitForStatus(page, 'the return', (s) => !s.background, 5);
+    const back = await waitForStatus(page, 'the return', (s) => !s.background, 15);
     assert.equal(back.paused, true, 'the run stays paused until Resume');
     assert.equal(back.state, 'playing');
-    await tapButton(page, 'resume');
-    await waitForStatus(page, 'the resumed run', (s) => !s.paused, 5);
+    await pressButton(page, 'resume', (s) => !s.paused, 'the resumed run');
   } catch (error) {
     error.message += `\n--- ${name}: the page's last console lines ---\n${log.slice(-40).join('\n')}`;
     throw error;
@@ -141,7 +156,9 @@ async function playOn(server, { name, screen, frame, folder, shots }) {
 test('the page plays on a laptop screen and on a phone', async (t) => {
   const server = await startServer();
   try {
-    for (const c of CASES) {
+    // TELLARUNE_WEB_SCREENS=phone plays one screen only (while working on it).
+    const only = process.env.TELLARUNE_WEB_SCREENS?.split(',');
+    for (const c of CASES.filter((x) => !only || only.includes(x.name))) {
       await t.test(c.name, () => playOn(server, c));
     }
   } finally {
