@@ -127,7 +127,10 @@ export async function waitForButton(page, name, seconds = 60) {
   for (;;) {
     const rect = await page.evaluate((n) => window.tellarune.buttonRect(n), name).catch(() => null);
     if (rect && rect.width > 0) return rect;
-    if (Date.now() > end) throw new Error(`the ${name} button did not appear within ${seconds} s`);
+    if (Date.now() > end) {
+      const last = await status(page).catch(() => null);
+      throw new Error(`the ${name} button did not appear within ${seconds} s; last status: ${JSON.stringify(last)}`);
+    }
     await page.waitForTimeout(100);
   }
 }

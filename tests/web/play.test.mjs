@@ -75,7 +75,9 @@ async function playOn(server, { name, screen, frame, folder, shots }) {
     await pressButton(page, 'play', (s) => s.scene !== 'menu', 'the way into a run');
     await waitForStatus(page, 'the run', (s) => s.scene === 'game' && s.state === 'playing', 120);
     if (shots) {
-      await page.waitForTimeout(3000);
+      // Past the countdown's "GO!", with the score shown.
+      await waitForStatus(page, 'points in the run', (s) => s.score > 0 || s.state !== 'playing', 120);
+      await page.waitForTimeout(1000);
       await screenshot(page, `${name}-run`);
     }
     const crash = await waitForStatus(page, 'a crash', (s) => s.state === 'game_over', 900);
@@ -104,10 +106,7 @@ async function playOn(server, { name, screen, frame, folder, shots }) {
     browser = await openBrowser(profile, screen);
     page = browser.page;
     page.on('console', (m) => log.push(`${m.type()}: ${m.text()}`));
-    // From here on the game's clock is a fixed 1/60 s a frame, run flat
-    // out (?headless): the same game, many frames to each of the browser's,
-    // so that the 40 s of play before the television breaks pass quickly.
-    await page.goto(server.url + QUERY + '&headless');
+    await page.goto(server.url + QUERY);
     const restarted = await waitForStatus(page, 'the title screen after a restart', (s) => s.scene === 'menu', 240);
     assert.equal(restarted.best, crash.best, 'best score after the browser restarted');
 
@@ -124,7 +123,7 @@ async function playOn(server, { name, screen, frame, folder, shots }) {
       const unshaken = await status(page);
       if (unshaken.state !== 'playing') continue;
       assert.equal(unshaken.tvBroken, true, 'it stays broken until shaken');
-      await shake(page, 14, 10);
+      await shake(page);
       const after = await waitForStatus(page, 'the repair', (s) => !s.tvBroken || s.state !== 'playing', 10);
       if (after.state === 'playing') repaired = after;
     }
