@@ -314,7 +314,7 @@ async function main() {
   const block = `${BEGIN}
 ### In a web browser
 
-Measured by \`scripts/web_budget.sh\` on ${date} at commit \`${commit}\`, the web build served by \`scripts/web_server.mjs\` (gzip) on 127.0.0.1 to headless chromium on ${cpu} (${os.cpus().length} threads, load average ${load}). MB are 1,000,000 bytes.
+Measured by \`scripts/web_budget.sh\` on ${date} at commit \`${commit}\`, the web build served by \`scripts/web_server.mjs\` (gzip) on 127.0.0.1 to headless chromium on ${cpu} (${os.cpus().length} threads, load average ${load}); the desktop figures from \`${options.desktop ? path.relative(repo, path.resolve(options.desktop)) : 'none'}\`. MB are 1,000,000 bytes. Times move with the machine's load.
 
 | figure | measured | goal | |
 |---|---|---|---|
