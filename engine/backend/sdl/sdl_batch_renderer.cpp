@@ -99,7 +99,7 @@ void SdlBatchRenderer::draw(const DrawList& list, const Backend::View& view, con
         break;
       case Handling::PIECES:
         continueRun(Run::PIECES, texture, blend, in);
-        addPieces(in, xy, texture != nullptr);
+        addPieces(in, xy);
         break;
       case Handling::LEAVE_OUT:
         break;
@@ -148,7 +148,9 @@ SdlBatchRenderer::Handling SdlBatchRenderer::classify(const Vertex* in, const SD
     (void)inside;
     return Handling::AS_IS;
   }
-  if (far || (textured && !small)) return Handling::PIECES;
+  // Drawn as triangles: SDL blends each one through a temporary picture of
+  // its bounds, so a large one costs megabytes made and freed every frame.
+  if (far || !small) return Handling::PIECES;
   return Handling::AS_IS;
 }
 
@@ -175,17 +177,13 @@ void SdlBatchRenderer::addClippedUpright(const Vertex* in, const SDL_FPoint* xy)
   addPolygon(out, n);
 }
 
-void SdlBatchRenderer::addPieces(const Vertex* in, const SDL_FPoint* xy, bool split) {
+void SdlBatchRenderer::addPieces(const Vertex* in, const SDL_FPoint* xy) {
   // Around the quad: bottom-left, bottom-right, top-right, top-left.
   const QuadClipper::Point p[4] = {pointOf(in[0], xy[0]), pointOf(in[1], xy[1]),
                                    pointOf(in[3], xy[3]), pointOf(in[2], xy[2])};
   QuadClipper::Point inTarget[QuadClipper::kMaxPoints];
   const int n = QuadClipper::clip(p, 4, target_, inTarget);
   if (n == 0) return;
-  if (!split) {
-    addPolygon(inTarget, n);
-    return;
-  }
   float minX = inTarget[0].x, maxX = minX, minY = inTarget[0].y, maxY = minY;
   for (int i = 1; i < n; ++i) {
     minX = std::min(minX, inTarget[i].x);

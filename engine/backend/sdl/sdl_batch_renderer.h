@@ -25,22 +25,24 @@ struct Vertex;
 // list: the mapped positions go to an array of their own, and SDL reads each
 // quad's texture coordinates and colours straight from the list.
 //
-// Some quads SDL's software renderer cannot draw as they stand, and these
-// are cut down first (their pieces drawn from arrays of their own):
-// - a textured quad it rasterizes as triangles (turned, skewed, or with
-//   colours that differ by corner) more than kMaxPiece pixels across: its
-//   texture lookups go wrong on large triangles and read outside the
-//   picture. It is drawn in pieces of at most kMaxPiece pixels on a side.
-// - a quad with a corner more than the target's own size beyond the target:
-//   only its part inside the target is drawn.
+// Some quads SDL's software renderer cannot draw as they stand, or draws at
+// a cost that grows with their size on every frame; these are cut down
+// first (their pieces drawn from arrays of their own). The software
+// renderer blends every triangle, and every mirrored or overflowing scaled
+// rectangle, through a temporary picture of its size, made and freed each
+// time: megabytes for a large one, which the host's allocator hands out
+// through mmap, so they fault in anew on every frame. Pieces of at most
+// kMaxPiece pixels on a side keep those temporaries small.
+// - a quad it rasterizes as triangles (turned, skewed, or with colours that
+//   differ by corner) more than kMaxPiece pixels across is drawn in pieces.
+//   On large triangles its texture lookups also go wrong and read outside
+//   the picture (a crash at 4K).
+// - a quad with a corner more than the target's own size beyond the target
+//   is drawn by its part inside the target, in pieces.
 // - an upright textured quad (axis-aligned, picture along the axes) that
-//   crosses the target's edge: SDL would scale it through a temporary
-//   picture of its whole size, made and freed on every frame (megabytes
-//   that go through mmap and fault in anew each time). Only its part inside
-//   the target is drawn.
+//   crosses the target's edge is drawn by its part inside the target.
 // - an upright textured quad whose picture is mirrored, more than kMaxPiece
-//   pixels across: SDL copies a mirrored rectangle through a temporary
-//   picture too. It is drawn in pieces, whose temporaries stay small.
+//   pixels across, is drawn in pieces.
 // Quads wholly outside the target, near it, go to SDL as they are (it skips
 // them); those far outside are left out.
 class SdlBatchRenderer {
@@ -69,7 +71,7 @@ class SdlBatchRenderer {
   // the quad (for a run read from the list: when `corners` follows it).
   void continueRun(Run kind, SDL_Texture* texture, SDL_BlendMode blend, const Vertex* corners);
   void addClippedUpright(const Vertex* corners, const SDL_FPoint* xy);
-  void addPieces(const Vertex* corners, const SDL_FPoint* xy, bool split);
+  void addPieces(const Vertex* corners, const SDL_FPoint* xy);
   void addPolygon(const QuadClipper::Point* points, int n);
   void flush();
 
