@@ -93,10 +93,6 @@ void SdlBatchRenderer::draw(const DrawList& list, const Backend::View& view, con
         std::copy_n(xy, 4, &xy_[count_ * 4]);
         ++count_;
         break;
-      case Handling::CLIP_UPRIGHT:
-        continueRun(Run::PIECES, texture, blend, in);
-        addClippedUpright(in, xy);
-        break;
       case Handling::PIECES:
         continueRun(Run::PIECES, texture, blend, in);
         addPieces(in, xy);
@@ -142,10 +138,7 @@ SdlBatchRenderer::Handling SdlBatchRenderer::classify(const Vertex* in, const SD
     const bool mirrored = (xy[1].x - xy[0].x) * (in[1].uv.x - in[0].uv.x) < 0 ||
                           (xy[2].y - xy[0].y) * (in[2].uv.y - in[0].uv.y) < 0;
     if (textured && mirrored && !small) return Handling::PIECES;
-    // Crossing the edge, it is left to SDL as it stands: cut to the target,
-    // SDL's copy of the cut rectangle has been seen to read past its
-    // picture.
-    (void)inside;
+    // Inside or crossing the edge, SDL copies it as a rectangle.
     return Handling::AS_IS;
   }
   // Drawn as triangles: SDL blends each one through a temporary picture of
@@ -164,17 +157,6 @@ void SdlBatchRenderer::continueRun(Run kind, SDL_Texture* texture, SDL_BlendMode
   texture_ = texture;
   blend_ = blend;
   runCorners_ = corners;
-}
-
-void SdlBatchRenderer::addClippedUpright(const Vertex* in, const SDL_FPoint* xy) {
-  // Still a rectangle after clipping, with the texture coordinates where
-  // the cut falls, so that SDL copies it as a rectangle too (now inside the
-  // target, with no temporary picture).
-  const QuadClipper::Point p[4] = {pointOf(in[0], xy[0]), pointOf(in[1], xy[1]),
-                                   pointOf(in[3], xy[3]), pointOf(in[2], xy[2])};
-  QuadClipper::Point out[QuadClipper::kMaxPoints];
-  const int n = QuadClipper::clip(p, 4, target_, out);
-  addPolygon(out, n);
 }
 
 void SdlBatchRenderer::addPieces(const Vertex* in, const SDL_FPoint* xy) {

@@ -39,8 +39,9 @@ struct Vertex;
 //   the picture (a crash at 4K).
 // - a quad with a corner more than the target's own size beyond the target
 //   is drawn by its part inside the target, in pieces.
-// - an upright textured quad (axis-aligned, picture along the axes) that
-//   crosses the target's edge is drawn by its part inside the target.
+// (An upright textured quad crossing the target's edge goes to SDL as it
+// stands, temporary and all: SDL's copy of such a rectangle cut to the
+// target was seen to read past its picture.)
 // - an upright textured quad whose picture is mirrored, more than kMaxPiece
 //   pixels across, is drawn in pieces.
 // Quads wholly outside the target, near it, go to SDL as they are (it skips
@@ -63,14 +64,13 @@ class SdlBatchRenderer {
   size_t lastDrawCalls() const { return drawCalls_; }  // in the last draw()
 
  private:
-  enum class Handling { AS_IS, CLIP_UPRIGHT, PIECES, LEAVE_OUT };
+  enum class Handling { AS_IS, PIECES, LEAVE_OUT };
   enum class Run { NONE, LIST, PIECES };
 
   Handling classify(const Vertex* corners, const SDL_FPoint* xy, bool textured) const;
   // Starts a run of the given kind and style unless the current one can take
   // the quad (for a run read from the list: when `corners` follows it).
   void continueRun(Run kind, SDL_Texture* texture, SDL_BlendMode blend, const Vertex* corners);
-  void addClippedUpright(const Vertex* corners, const SDL_FPoint* xy);
   void addPieces(const Vertex* corners, const SDL_FPoint* xy);
   void addPolygon(const QuadClipper::Point* points, int n);
   void flush();
