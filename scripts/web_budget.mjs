@@ -289,7 +289,8 @@ async function main() {
         desktop.run[mode] = desktopFrameCpu(options.desktop, args, ['--scene', 'game', '--autoplay'], 700, 700 + 800 * more);
       }
     }
-    const ms = (v) => (Number.isFinite(v) ? `${v.toFixed(v < 0.1 ? 3 : 2)} ms` : 'not measured');
+    const ms = (v) =>
+      !Number.isFinite(v) ? 'not measured' : v < 0.1 ? `${(v * 1000).toFixed(1)} us` : `${v.toFixed(2)} ms`;
     const desk = (d) => `desktop: ${ms(d.offscreen)} drawing with SDL's software renderer, ${ms(d.headless)} headless`;
     rows.push([
       `frame CPU time, title screen, 1366x768: headless chromium's main thread per animation frame (its own trace: FireAnimationFrame's thread time, ${title.count} frames in ${title.seconds} s; the WebGL drawing itself happens in the GPU process, swiftshader here, and is not counted) beside the desktop program's (user + system time per frame over frames 400 to 1000, headless 400 to 600400)`,
