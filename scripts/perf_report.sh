@@ -106,6 +106,11 @@ log "peak memory per asset folder"
   cat "$work/memory.err" >&2
   exit 1
 }
+log "system time and page faults per frame of the host"
+"$report_bench" faults "$host" 1200 >"$work/faults.out" 2>"$work/faults.err" || {
+  cat "$work/faults.err" >&2
+  exit 1
+}
 "$report_bench" textures ipadhd >"$work/textures.out" 2>"$work/textures.err" || {
   cat "$work/textures.err" >&2
   exit 1
@@ -198,6 +203,14 @@ section="$work/section.md"
       "$folder" "$(value window "$line")" "$(value frames "$line")" "$(value peak_mb "$line")" \
       "$goal" "$met"
   done <"$work/memory.out"
+  while read -r line; do
+    printf '| system time per frame, %s (--offscreen --autoplay, the growth from %s to %s frames) | %s ms | under 0.1 ms | %s |\n' \
+      "$(value window "$line")" "$(($(value frames "$line") / 2))" "$(value frames "$line")" \
+      "$(value sys_ms_per_frame "$line")" "$(verdict "$(value sys_ms_per_frame "$line")" '<' 0.1)"
+    printf '| minor page faults per frame, %s (as above; %s in the whole run) | %s | no growth (under 1) | %s |\n' \
+      "$(value window "$line")" "$(value total_faults "$line")" \
+      "$(value faults_per_frame "$line")" "$(verdict "$(value faults_per_frame "$line")" '<' 1)"
+  done <"$work/faults.out"
   printf '| sprite throughput against a bare SDL_RenderGeometry loop (bench/sdl, moving sprites within one 60 Hz frame, software renderer) | %s (engine %s sprites, bare loop %s) | | |\n' \
     "$sprite_ratio" "$engine_sprites" "$bare_sprites"
   echo

@@ -67,6 +67,9 @@ bool HostProbe::run(const std::vector<std::string>& args, Launch& out, std::stri
     return false;
   }
   out.peakResidentKb = usage.ru_maxrss;  // kilobytes on Linux
+  out.systemSeconds = static_cast<double>(usage.ru_stime.tv_sec) +
+                      static_cast<double>(usage.ru_stime.tv_usec) / 1e6;
+  out.minorFaults = usage.ru_minflt;
   out.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   if (out.exitCode != 0) {
     error = program_ + " ended with code " + std::to_string(out.exitCode);

@@ -12,6 +12,8 @@ class HostProbe {
   struct Launch {
     double firstFrameMillis = -1;  // -1: no frame was reported
     long peakResidentKb = 0;       // the child's maximum resident set
+    double systemSeconds = 0;      // the child's time in the kernel
+    long minorFaults = 0;          // the child's page faults served without I/O
     int exitCode = -1;
   };
 

@@ -6,6 +6,9 @@
 //   report_bench run [CHUNKS N]   headless frames per second and allocations
 //   report_bench launch HOST [R]  start to first frame, R runs per folder
 //   report_bench memory HOST [N]  peak resident memory per folder, N frames
+//   report_bench faults HOST [N]  the host's system time and minor page
+//                                 faults per frame once it runs steadily:
+//                                 the growth from N/2 to N frames
 //   report_bench combos SEED N     chances at a combo the placed enemies
 //                                 offer in N frames of the bot's play, by
 //                                 level, and the combos the bot makes
@@ -191,6 +194,33 @@ int reportMemory(const std::vector<std::string>& args) {
   return 0;
 }
 
+// The cost of the host's own frames in the kernel: a run of N frames less a
+// run of N/2, so that loading and start-up drop out of the difference.
+int reportFaults(const std::vector<std::string>& args) {
+  if (args.empty()) return fail("faults needs the host program");
+  const HostProbe probe(args[0]);
+  const int frames = std::max(2, argOr(args, 1, 1200));
+  const char* windows[] = {"683x384", "1366x768", "2048x1536"};
+  for (const char* window : windows) {
+    HostProbe::Launch shortRun, longRun;
+    std::string error;
+    const auto run = [&](int n, HostProbe::Launch& out) {
+      return probe.run({"--offscreen", "--window", window, "--autoplay", "--seed",
+                        std::to_string(kSeed), "--frames", std::to_string(n)},
+                       out, error);
+    };
+    if (!run(frames / 2, shortRun) || !run(frames, longRun)) return fail(error);
+    const double steadyFrames = frames - frames / 2;
+    std::printf(
+        "faults window=%s frames=%d sys_ms_per_frame=%.3f faults_per_frame=%.1f "
+        "total_faults=%ld total_sys_s=%.2f\n",
+        window, frames, 1000.0 * (longRun.systemSeconds - shortRun.systemSeconds) / steadyFrames,
+        static_cast<double>(longRun.minorFaults - shortRun.minorFaults) / steadyFrames,
+        longRun.minorFaults, longRun.systemSeconds);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int reportCombos(const std::vector<std::string>& args) {
@@ -223,5 +253,6 @@ int main(int argc, char** argv) {
   if (mode == "memory") return reportMemory(args);
   if (mode == "textures") return reportTextures(args);
   if (mode == "combos") return reportCombos(args);
+  if (mode == "faults") return reportFaults(args);
   return fail("unknown report '" + mode + "'");
 }
