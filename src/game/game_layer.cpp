@@ -925,6 +925,11 @@ void GameLayer::pauseLabels(bool pause) {
 }
 
 void GameLayer::gameOver() {
+  // The display only follows the score while the runner moves forward, so
+  // points taken in the frame of a crash into a wall (the runner is knocked
+  // back at once) would never reach the best score: the run's last score is
+  // shown and, when it beats the best, kept before the run ends.
+  refreshScoreDisplay();
   // 1-3
   running = false;
   state = GameState::GAME_OVER;

@@ -290,4 +290,21 @@ TEST_F(GameScoreTest, TheDisplayStandsStillWhileTheRunnerDoesNotMoveForward) {
   EXPECT_EQ(engine::Settings::getInstance()->getIntegerForKey("BestScore1"), 500);
 }
 
+// Points taken while the runner is not moving forward (a wall's knock-back in
+// the frame of the crash) are not shown at once, but the run's end shows them
+// and keeps them in the best score.
+TEST_F(GameScoreTest, TheRunsLastPointsReachTheBestScoreWhenItEnds) {
+  playStandingStill();
+  layer_->setScore(1234);
+  step();
+  ASSERT_EQ(engine::Settings::getInstance()->getIntegerForKey("BestScore1"), 500);
+  player()->setPositionY(-10.0f * player()->getHeight());  // off the screen: the run ends
+  step();
+  ASSERT_EQ(layer_->getState(), GameState::GAME_OVER);
+  EXPECT_EQ(engine::Settings::getInstance()->getIntegerForKey("BestScore1"), 1234);
+  EXPECT_EQ(layer_->getBestScore(), 1234);
+  EXPECT_EQ(layer_->getFinalScoreLabel()->getString(), "001234");
+  EXPECT_EQ(layer_->getFinalBestLabel()->getString(), "001234");
+}
+
 }  // namespace
