@@ -29,6 +29,22 @@ QuadClipper::Point pointOf(const Vertex& v, const SDL_FPoint& xy) {
   return {xy.x, xy.y, v.uv.x, v.uv.y, float(c.r), float(c.g), float(c.b), float(c.a)};
 }
 
+// SDL's software renderer copies a quad whose corners lie on the axes as a
+// rectangle, and truncates its left edge and its width each on its own: at a
+// scale that is not whole, two pictures side by side (the television's
+// halves, a rooftop's tiles) then leave a column of background between
+// them. Rounding each corner to the pixel first makes a shared edge land
+// on the same pixel for both.
+void snapAxisAlignedToPixels(SDL_FPoint* xy) {
+  const bool axisAligned =
+      xy[0].y == xy[1].y && xy[2].y == xy[3].y && xy[0].x == xy[2].x && xy[1].x == xy[3].x;
+  if (!axisAligned) return;
+  for (int c = 0; c < 4; ++c) {
+    xy[c].x = std::floor(xy[c].x + 0.5f);
+    xy[c].y = std::floor(xy[c].y + 0.5f);
+  }
+}
+
 uint8_t colourByte(float c) {
   return static_cast<uint8_t>(std::clamp(std::lround(c), 0L, 255L));
 }
@@ -87,6 +103,7 @@ void SdlBatchRenderer::draw(const DrawList& list, const Backend::View& view, con
       xy[c].x = ax * in[c].position.x + bx;
       xy[c].y = ay * in[c].position.y + by;
     }
+    snapAxisAlignedToPixels(xy);
     switch (classify(in, xy, texture != nullptr)) {
       case Handling::AS_IS:
         continueRun(Run::LIST, texture, blend, in);
