@@ -3,84 +3,24 @@
 // engine's touches and accelerometer samples on the headless backend.
 #include "engine/backend/web/web_input.h"
 
-#include <vector>
-
-#include "engine/runtime/device.h"
-#include "engine/runtime/event_dispatcher.h"
-#include "engine/runtime/event_listener_acceleration.h"
-#include "engine/runtime/event_listener_touch_one_by_one.h"
-#include "engine/runtime/touch.h"
-#include "engine/scene/layer.h"
-#include "engine/scene/scene.h"
-#include "headless_fixture.h"
+#include "input_fixture.h"
 
 namespace engine::testing {
 namespace {
 
-struct TouchSeen {
-  char phase;  // 'b'egan, 'm'oved, 'e'nded, 'c'ancelled
-  int id;
-  Vec2 at;
-};
-
-// A 400x300 launch frame showing a 400x300 design, in a canvas of 1000x450
-// pixels: scale 1.5, a 200-pixel border left and right.
-class WebInputTest : public HeadlessTest {
+class WebInputTest : public InputTest {
  protected:
-  WebInputTest() : HeadlessTest(Size(400, 300), Size(400, 300)) {}
-
   void SetUp() override {
-    HeadlessTest::SetUp();
-    scene_ = Scene::create();
-    Director::getInstance()->runWithScene(scene_);
-    layer_ = Layer::create();
-    scene_->addChild(layer_.get());
-    Ptr<EventListenerTouchOneByOne> touches = EventListenerTouchOneByOne::create();
-    touches->onTouchBegan = [this](Touch* t) {
-      seen_.push_back({'b', t->getId(), t->getLocation()});
-      return true;
-    };
-    touches->onTouchMoved = [this](Touch* t) {
-      seen_.push_back({'m', t->getId(), t->getLocation()});
-    };
-    touches->onTouchEnded = [this](Touch* t) {
-      seen_.push_back({'e', t->getId(), t->getLocation()});
-    };
-    touches->onTouchCancelled = [this](Touch* t) {
-      seen_.push_back({'c', t->getId(), t->getLocation()});
-    };
-    dispatcher()->addEventListenerWithSceneGraphPriority(touches.get(), layer_.get());
-    Ptr<EventListenerAcceleration> accel =
-        EventListenerAcceleration::create([this](const Acceleration& a) { samples_.push_back(a); });
-    dispatcher()->addEventListenerWithSceneGraphPriority(accel.get(), layer_.get());
-    step();  // the scene enters
-    input_.setLetterbox(Letterbox(Size(400, 300), Size(1000, 450)));
+    InputTest::SetUp();
+    input_.setLetterbox(box());
   }
-
-  void TearDown() override {
-    Device::setAccelerometerEnabled(false);
-    scene_ = nullptr;
-    layer_ = nullptr;
-    HeadlessTest::TearDown();
-  }
-
-  static EventDispatcher* dispatcher() { return Director::getInstance()->getEventDispatcher(); }
 
   void send(WebInput::Kind kind, double id, double x = 0, double y = 0, double z = 0) {
     input_.handle({static_cast<double>(kind), id, x, y, z}, 0.0);
   }
 
   WebInput input_;
-  Ptr<Scene> scene_;
-  Ptr<Layer> layer_;
-  std::vector<TouchSeen> seen_;
-  std::vector<Acceleration> samples_;
 };
-
-void expectNear(const Vec2& got, float x, float y) {
-  EXPECT_NEAR(got.x, x, 0.01f);
-  EXPECT_NEAR(got.y, y, 0.01f);
-}
 
 TEST_F(WebInputTest, FingersAndTheMouseAreTouchesInDesignPointsThroughTheLetterbox) {
   constexpr double kTouch = 0, kMouse = 1;
@@ -95,7 +35,7 @@ TEST_F(WebInputTest, FingersAndTheMouseAreTouchesInDesignPointsThroughTheLetterb
   send(WebInput::POINTER_UP, 1, 999, 449, kMouse);
 
   ASSERT_EQ(seen_.size(), 7u);
-  const int first = WebInput::kFirstScreenFinger;
+  const int first = InputFeed::kFirstScreenFinger;
   EXPECT_EQ(seen_[0].phase, 'b');
   EXPECT_EQ(seen_[0].id, first);
   expectNear(seen_[0].at, 100, 250);
@@ -105,7 +45,7 @@ TEST_F(WebInputTest, FingersAndTheMouseAreTouchesInDesignPointsThroughTheLetterb
   expectNear(seen_[2].at, 140, 250);
   EXPECT_EQ(seen_[3].phase, 'e');
   EXPECT_EQ(seen_[3].id, first);
-  EXPECT_EQ(seen_[4].id, WebInput::kMouseFinger);
+  EXPECT_EQ(seen_[4].id, InputFeed::kMouseFinger);
   expectNear(seen_[4].at, 399.33f, 0.67f);
   EXPECT_EQ(seen_[5].phase, 'c');
   EXPECT_EQ(seen_[5].id, first + 1);
@@ -125,7 +65,7 @@ TEST_F(WebInputTest, PressesInTheBorderAndStrayMovesTouchNothing) {
   send(WebInput::POINTER_UP, 5, 400, 200, 0);
   send(WebInput::POINTER_DOWN, 6, 400, 200, 0);
   ASSERT_EQ(seen_.size(), 3u);
-  EXPECT_EQ(seen_[2].id, WebInput::kFirstScreenFinger);
+  EXPECT_EQ(seen_[2].id, InputFeed::kFirstScreenFinger);
 }
 
 TEST_F(WebInputTest, KeysAndPadButtonsTouchTheCentreEachAsAFingerOfItsOwn) {
@@ -140,18 +80,18 @@ TEST_F(WebInputTest, KeysAndPadButtonsTouchTheCentreEachAsAFingerOfItsOwn) {
   EXPECT_FALSE(input_.handle({WebInput::KEY_DOWN, WebInput::ESCAPE, 0, 0, 0}, 0.0))
       << "Escape is the backend's, not a touch";
   ASSERT_EQ(seen_.size(), 5u);
-  EXPECT_EQ(seen_[0].id, WebInput::kSpaceFinger);
+  EXPECT_EQ(seen_[0].id, InputFeed::kSpaceFinger);
   expectNear(seen_[0].at, 200, 150);
-  EXPECT_EQ(seen_[1].id, WebInput::kUpFinger);
-  EXPECT_EQ(seen_[2].id, WebInput::kGamepadFinger);
+  EXPECT_EQ(seen_[1].id, InputFeed::kUpFinger);
+  EXPECT_EQ(seen_[2].id, InputFeed::kGamepadFinger);
   EXPECT_EQ(seen_[3].phase, 'e');
-  EXPECT_EQ(seen_[3].id, WebInput::kGamepadFinger);
-  EXPECT_EQ(seen_[4].id, WebInput::kSpaceFinger);
+  EXPECT_EQ(seen_[3].id, InputFeed::kGamepadFinger);
+  EXPECT_EQ(seen_[4].id, InputFeed::kSpaceFinger);
   // Leaving for the background ends the touch still held.
   input_.cancelAll();
   ASSERT_EQ(seen_.size(), 6u);
   EXPECT_EQ(seen_[5].phase, 'c');
-  EXPECT_EQ(seen_[5].id, WebInput::kUpFinger);
+  EXPECT_EQ(seen_[5].id, InputFeed::kUpFinger);
 }
 
 TEST_F(WebInputTest, MotionAndTheShakeKeyGiveSamplesOnlyWhileTheAccelerometerIsOn) {
@@ -170,14 +110,14 @@ TEST_F(WebInputTest, MotionAndTheShakeKeyGiveSamplesOnlyWhileTheAccelerometerIsO
   samples_.clear();
 
   send(WebInput::KEY_DOWN, WebInput::S);  // a whole shake at once
-  ASSERT_EQ(samples_.size(), static_cast<size_t>(WebInput::kShakeBurstSamples));
-  EXPECT_DOUBLE_EQ(samples_[0].x, WebInput::kShakeG);
-  EXPECT_DOUBLE_EQ(samples_[1].x, -WebInput::kShakeG);
+  ASSERT_EQ(samples_.size(), static_cast<size_t>(InputFeed::kShakeBurstSamples));
+  EXPECT_DOUBLE_EQ(samples_[0].x, InputFeed::kShakeG);
+  EXPECT_DOUBLE_EQ(samples_[1].x, -InputFeed::kShakeG);
   input_.update(0.0);  // held: one more each frame
-  EXPECT_EQ(samples_.size(), static_cast<size_t>(WebInput::kShakeBurstSamples) + 1);
+  EXPECT_EQ(samples_.size(), static_cast<size_t>(InputFeed::kShakeBurstSamples) + 1);
   send(WebInput::KEY_UP, WebInput::S);
   input_.update(0.0);
-  EXPECT_EQ(samples_.size(), static_cast<size_t>(WebInput::kShakeBurstSamples) + 1);
+  EXPECT_EQ(samples_.size(), static_cast<size_t>(InputFeed::kShakeBurstSamples) + 1);
 }
 
 }  // namespace

@@ -87,7 +87,7 @@ int shakesCounted(const std::vector<Acceleration>& samples) {
 }
 
 TEST_F(SdlDesktopControlsTest, AShoulderButtonShakesOnEachPressAndWhileHeldAndIsNoTouch) {
-  constexpr size_t kBurst = SdlInput::kShakeBurstSamples;
+  constexpr size_t kBurst = InputFeed::kShakeBurstSamples;
   Device::setAccelerometerEnabled(true);
   // Both shoulders down, one let go: a whole shake for each press, then one
   // sample a frame until the other goes too.

@@ -1,9 +1,10 @@
 // The SDL backend's input mapping: SDL events pushed onto SDL's own queue,
 // read by the backend's event poll and delivered to engine listeners.
+#include "engine/backend/sdl/sdl_input.h"
+
 #include <cmath>
 #include <vector>
 
-#include "engine/backend/sdl/sdl_input.h"
 #include "engine/runtime/device.h"
 #include "engine/runtime/event_dispatcher.h"
 #include "engine/runtime/event_listener_acceleration.h"
@@ -208,7 +209,7 @@ TEST_F(SdlInputTest, HoldingTheShakeKeyGivesSevenCountedShakesWithinAQuarterSeco
   for (int frame = 0; frame < 3; ++frame) poll();
 
   EXPECT_EQ(samples_.size(), whileHeld) << "the burst stops with the key";
-  EXPECT_GT(whileHeld, static_cast<size_t>(SdlInput::kShakeBurstSamples))
+  EXPECT_GT(whileHeld, static_cast<size_t>(InputFeed::kShakeBurstSamples))
       << "holding keeps shaking after the press's own shake";
   double firstToSeventh = -1;
   EXPECT_GE(countShakes(samples_, firstToSeventh), 7);
@@ -233,7 +234,7 @@ TEST_F(SdlInputTest, ATapOfTheShakeKeyIsAWholeShake) {
     countedBefore = counted;
   }
   poll();
-  EXPECT_EQ(samples_.size(), 3u * SdlInput::kShakeBurstSamples) << "a tap shakes no longer";
+  EXPECT_EQ(samples_.size(), 3u * InputFeed::kShakeBurstSamples) << "a tap shakes no longer";
   EXPECT_TRUE(seen_.empty()) << "the shake key is not a touch";
 }
 

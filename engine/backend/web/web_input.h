@@ -1,36 +1,21 @@
 #pragma once
 
+#include "engine/backend/input_feed.h"
 #include "engine/backend/sdl/letterbox.h"
-#include "engine/core/size.h"
-#include "engine/core/vec2.h"
 
 namespace engine {
 
-// Turns the browser's queued input (web_platform.js) into the engine's
-// touches and accelerometer samples, as SdlInput does on the desktop, with
-// the same finger ids: the left mouse button, Space, Up and the gamepads'
-// face buttons (these three touch the centre of the screen) each are one
-// finger, and every touch-screen finger or pen is its own. Positions come in
-// canvas pixels, are undone from the letterbox into launch-frame pixels and
-// converted to design points by the GL view.
+// Reads the browser's queued input (web_platform.js) into the engine's
+// input feed (InputFeed: the finger ids, the shake and cancelling are the
+// same as on the desktop). The left mouse button, Space, Up, the gamepads'
+// face buttons and every touch-screen finger or pen touch; the shake key S
+// and a gamepad shoulder button shake. Positions come in canvas pixels, the
+// window of the letterbox.
 //
-// Accelerometer samples, only while the accelerometer is enabled: the
-// device's motion sensor (already in g, in the screen's axes), and on any
-// machine the shake key S or a gamepad shoulder button, as on the desktop:
-// each press gives a whole shake at once (kShakeBurstSamples strong samples,
-// x alternating between +1.2 g and -1.2 g), and while it is held each frame
-// gives one more.
+// The device's motion sensor gives samples already in g, in the screen's
+// axes; they count only while the accelerometer is enabled.
 class WebInput {
  public:
-  static constexpr int kMouseFinger = 0;
-  static constexpr int kSpaceFinger = 1;
-  static constexpr int kUpFinger = 2;
-  static constexpr int kGamepadFinger = 3;
-  static constexpr int kFirstScreenFinger = 4;
-  static constexpr int kMaxScreenFingers = 10;
-  static constexpr double kShakeG = 1.2;
-  static constexpr int kShakeBurstSamples = 8;
-
   // One queued browser event (see web_platform.js).
   enum Kind {
     POINTER_DOWN = 1,
@@ -49,47 +34,23 @@ class WebInput {
     double kind, id, x, y, z;
   };
 
-  void setLetterbox(const Letterbox& box) { box_ = box; }
+  void setLetterbox(const Letterbox& box) { feed_.setLetterbox(box); }
   void setSensorEnabled(bool enabled) { sensorEnabled_ = enabled; }
 
   // Handles a pointer, key, gamepad or motion event; false for the others.
   bool handle(const Event& event, double now);
   // Once per frame: the shake burst.
-  void update(double now);
+  void update(double now) { feed_.update(now); }
   // Ends every touch that is down (the page went to the background).
-  void cancelAll();
+  void cancelAll() { feed_.cancelAll(); }
 
  private:
-  bool toDesign(const Vec2& canvasPixel, bool clampToFrame, Vec2& design) const;
-  Vec2 screenCentre() const;
-  void pointer(Kind kind, int pointerId, const Vec2& at, bool mouse);
-  void key(int key, bool down, double now);
+  void pointer(Kind kind, int64_t pointerId, const Vec2& at, bool mouse);
+  void key(int which, bool down, double now);
   void gamepadButton(int button, bool down, double now);
-  void shakeBurst(double now);
-  void shakeOnce(double now);
-  void began(int finger, const Vec2& design);
-  void moved(int finger, const Vec2& design);
-  void ended(int finger, const Vec2& design);
-  void cancelled(int finger, const Vec2& design);
-  void dispatchSample(double x, double y, double z, double now);
-  int fingerSlot(int pointerId) const;
 
-  Letterbox box_;
+  InputFeed feed_;
   bool sensorEnabled_ = false;
-  bool mouseDown_ = false;
-  Vec2 mouseLast_;
-  bool spaceDown_ = false;
-  bool upDown_ = false;
-  struct ScreenFinger {
-    int pointerId = 0;
-    bool down = false;
-    Vec2 last;  // design points
-  };
-  ScreenFinger fingers_[kMaxScreenFingers];
-  bool shakeKey_ = false;
-  int shakeButtons_ = 0;
-  int faceButtons_ = 0;
-  bool shakePositive_ = true;
 };
 
 }  // namespace engine
