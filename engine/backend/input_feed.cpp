@@ -25,7 +25,7 @@ void InputFeed::mouseDown(const Vec2& windowPixel) {
   if (mouseDown_ || !toDesign(windowPixel, false, design)) return;
   mouseDown_ = true;
   mouseLast_ = design;
-  began(kMouseFinger, design);
+  deliver(Phase::BEGAN, kMouseFinger, design);
 }
 
 void InputFeed::mouseMoved(const Vec2& windowPixel) {
@@ -34,22 +34,22 @@ void InputFeed::mouseMoved(const Vec2& windowPixel) {
   toDesign(windowPixel, true, design);
   if (design == mouseLast_) return;
   mouseLast_ = design;
-  moved(kMouseFinger, design);
+  deliver(Phase::MOVED, kMouseFinger, design);
 }
 
 void InputFeed::mouseUp(const Vec2& windowPixel) {
-  liftMouse(windowPixel, Lift::ENDED);
+  liftMouse(windowPixel, Phase::ENDED);
 }
 
 void InputFeed::mouseCancelled(const Vec2& windowPixel) {
-  liftMouse(windowPixel, Lift::CANCELLED);
+  liftMouse(windowPixel, Phase::CANCELLED);
 }
 
-void InputFeed::liftMouse(const Vec2& windowPixel, Lift how) {
+void InputFeed::liftMouse(const Vec2& windowPixel, Phase how) {
   if (!mouseDown_) return;
   mouseDown_ = false;
   toDesign(windowPixel, true, mouseLast_);
-  lifted(kMouseFinger, mouseLast_, how);
+  deliver(how, kMouseFinger, mouseLast_);
 }
 
 // --- Touch-screen fingers.
@@ -60,7 +60,7 @@ void InputFeed::fingerDown(int64_t platformId, const Vec2& windowPixel) {
   const int slot = freeSlot();
   if (slot < 0) return;  // more fingers than we follow
   fingers_[slot] = ScreenFinger{platformId, true, design};
-  began(kFirstScreenFinger + slot, design);
+  deliver(Phase::BEGAN, kFirstScreenFinger + slot, design);
 }
 
 void InputFeed::fingerMoved(int64_t platformId, const Vec2& windowPixel) {
@@ -70,24 +70,24 @@ void InputFeed::fingerMoved(int64_t platformId, const Vec2& windowPixel) {
   toDesign(windowPixel, true, design);
   if (design == fingers_[slot].last) return;
   fingers_[slot].last = design;
-  moved(kFirstScreenFinger + slot, design);
+  deliver(Phase::MOVED, kFirstScreenFinger + slot, design);
 }
 
 void InputFeed::fingerUp(int64_t platformId, const Vec2& windowPixel) {
-  liftFinger(platformId, windowPixel, Lift::ENDED);
+  liftFinger(platformId, windowPixel, Phase::ENDED);
 }
 
 void InputFeed::fingerCancelled(int64_t platformId, const Vec2& windowPixel) {
-  liftFinger(platformId, windowPixel, Lift::CANCELLED);
+  liftFinger(platformId, windowPixel, Phase::CANCELLED);
 }
 
-void InputFeed::liftFinger(int64_t platformId, const Vec2& windowPixel, Lift how) {
+void InputFeed::liftFinger(int64_t platformId, const Vec2& windowPixel, Phase how) {
   const int slot = fingerSlot(platformId);
   if (slot < 0) return;
   ScreenFinger& finger = fingers_[slot];
   finger.down = false;
   toDesign(windowPixel, true, finger.last);
-  lifted(kFirstScreenFinger + slot, finger.last, how);
+  deliver(how, kFirstScreenFinger + slot, finger.last);
 }
 
 int InputFeed::fingerSlot(int64_t platformId) const {
@@ -112,17 +112,17 @@ void InputFeed::key(Key which, bool down) {
   if (down == held) return;
   held = down;
   if (down) {
-    began(finger, screenCentre());
+    deliver(Phase::BEGAN, finger, screenCentre());
   } else {
-    ended(finger, screenCentre());
+    deliver(Phase::ENDED, finger, screenCentre());
   }
 }
 
 void InputFeed::faceButton(bool down) {
   const int before = faceButtons_;
   faceButtons_ = std::max(faceButtons_ + (down ? 1 : -1), 0);
-  if (before == 0 && faceButtons_ > 0) began(kGamepadFinger, screenCentre());
-  if (before > 0 && faceButtons_ == 0) ended(kGamepadFinger, screenCentre());
+  if (before == 0 && faceButtons_ > 0) deliver(Phase::BEGAN, kGamepadFinger, screenCentre());
+  if (before > 0 && faceButtons_ == 0) deliver(Phase::ENDED, kGamepadFinger, screenCentre());
 }
 
 // --- Shaking.
@@ -160,24 +160,24 @@ void InputFeed::shakeOnce(double now) {
 void InputFeed::cancelAll() {
   if (mouseDown_) {
     mouseDown_ = false;
-    cancelled(kMouseFinger, mouseLast_);
+    deliver(Phase::CANCELLED, kMouseFinger, mouseLast_);
   }
   if (spaceDown_) {
     spaceDown_ = false;
-    cancelled(kSpaceFinger, screenCentre());
+    deliver(Phase::CANCELLED, kSpaceFinger, screenCentre());
   }
   if (upDown_) {
     upDown_ = false;
-    cancelled(kUpFinger, screenCentre());
+    deliver(Phase::CANCELLED, kUpFinger, screenCentre());
   }
   if (faceButtons_ > 0) {
     faceButtons_ = 0;
-    cancelled(kGamepadFinger, screenCentre());
+    deliver(Phase::CANCELLED, kGamepadFinger, screenCentre());
   }
   for (int i = 0; i < kMaxScreenFingers; ++i) {
     if (fingers_[i].down) {
       fingers_[i].down = false;
-      cancelled(kFirstScreenFinger + i, fingers_[i].last);
+      deliver(Phase::CANCELLED, kFirstScreenFinger + i, fingers_[i].last);
     }
   }
   shakeKey_ = false;
@@ -206,32 +206,23 @@ Vec2 InputFeed::screenCentre() const {
   return view->convertFramePixelToDesign(Vec2(frame.width * 0.5f, frame.height * 0.5f));
 }
 
-void InputFeed::began(int finger, const Vec2& design) {
-  dispatcher()->dispatchTouchBegan(finger, design);
-  if (tap_) tap_->touch(InputTap::Phase::BEGAN, finger, design);
-}
-
-void InputFeed::moved(int finger, const Vec2& design) {
-  dispatcher()->dispatchTouchMoved(finger, design);
-  if (tap_) tap_->touch(InputTap::Phase::MOVED, finger, design);
-}
-
-void InputFeed::ended(int finger, const Vec2& design) {
-  dispatcher()->dispatchTouchEnded(finger, design);
-  if (tap_) tap_->touch(InputTap::Phase::ENDED, finger, design);
-}
-
-void InputFeed::cancelled(int finger, const Vec2& design) {
-  dispatcher()->dispatchTouchCancelled(finger, design);
-  if (tap_) tap_->touch(InputTap::Phase::CANCELLED, finger, design);
-}
-
-void InputFeed::lifted(int finger, const Vec2& design, Lift how) {
-  if (how == Lift::ENDED) {
-    ended(finger, design);
-  } else {
-    cancelled(finger, design);
+void InputFeed::deliver(Phase phase, int finger, const Vec2& design) {
+  EventDispatcher* events = dispatcher();
+  switch (phase) {
+    case Phase::BEGAN:
+      events->dispatchTouchBegan(finger, design);
+      break;
+    case Phase::MOVED:
+      events->dispatchTouchMoved(finger, design);
+      break;
+    case Phase::ENDED:
+      events->dispatchTouchEnded(finger, design);
+      break;
+    case Phase::CANCELLED:
+      events->dispatchTouchCancelled(finger, design);
+      break;
   }
+  if (tap_) tap_->touch(phase, finger, design);
 }
 
 void InputFeed::dispatchSample(double x, double y, double z, double now) {

@@ -78,23 +78,20 @@ class InputFeed {
   void cancelAll();
 
  private:
-  enum class Lift { ENDED, CANCELLED };
+  using Phase = InputTap::Phase;
 
   // Design points of a window position; false when it lies outside the
   // frame (or, with clampToFrame, the nearest point inside it).
   bool toDesign(const Vec2& windowPixel, bool clampToFrame, Vec2& design) const;
   Vec2 screenCentre() const;
-  void liftMouse(const Vec2& windowPixel, Lift how);
-  void liftFinger(int64_t platformId, const Vec2& windowPixel, Lift how);
+  void liftMouse(const Vec2& windowPixel, Phase how);  // how: ENDED or CANCELLED
+  void liftFinger(int64_t platformId, const Vec2& windowPixel, Phase how);
   int fingerSlot(int64_t platformId) const;  // -1 when not down
   int freeSlot() const;                      // -1 when every slot is down
   void shakeBurst(double now);
   void shakeOnce(double now);
-  void began(int finger, const Vec2& design);
-  void moved(int finger, const Vec2& design);
-  void ended(int finger, const Vec2& design);
-  void cancelled(int finger, const Vec2& design);
-  void lifted(int finger, const Vec2& design, Lift how);
+  // To the event dispatcher, then to the tap.
+  void deliver(Phase phase, int finger, const Vec2& design);
   void dispatchSample(double x, double y, double z, double now);
 
   Letterbox box_;
