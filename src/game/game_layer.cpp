@@ -152,11 +152,11 @@ void GameLayer::startGame() {
 // Reset
 
 void GameLayer::resetGame() {
-  // 1-2
+  // The countdown's first number, and the screen's height factor.
   countdownLabel->setString("3");
   screenHeightFactor = engine::Settings::getInstance()->getFloatForKey("ScreenHeightFactor");
 
-  // 3-5
+  // The run's counters and timers, and the best score as stored.
   score = 0;
   bestScore = engine::Settings::getInstance()->getIntegerForKey(kBestScoreKey);
   combo = 0;
@@ -201,7 +201,7 @@ void GameLayer::resetGame() {
   comboLabel->setPosition(originX + 1.5f * visibleSize.width,
                           originY + 0.725f * visibleSize.height);
 
-  // 8-9
+  // Into the countdown, with the music playing.
   state = GameState::COUNTDOWN;
   countdownLabel->setVisible(true);
   if (!audio()->isBackgroundMusicPlaying()) audio()->playBackgroundMusic(kMusic, true);
@@ -215,9 +215,9 @@ void GameLayer::resetGame() {
     }
   }
 
-  // 11-12. A Restart from a pause taken during a hit-stop would otherwise
-  // leave the actors frozen and the puff up: the freeze is ended as its last
-  // frame ends it.
+  // No freeze and no shake are carried over. A Restart from a pause taken during a hit-stop would
+  // otherwise leave the actors frozen and the puff up: the freeze is ended as its last frame ends
+  // it.
   if (hitStop > 0.0f && !hitStopFresh) releaseHitStop();
   hitStop = 0.0f;
   hitStopFresh = true;
@@ -231,7 +231,7 @@ void GameLayer::resetGame() {
   levelIndex = 0;
   applyLevel();
 
-  // 14-17
+  // The television works again, and no game-over is on its way.
   noiseDelay = kFirstNoiseDelay;
   noiseDelayTimer = 0.0f;
   tvOk = true;
@@ -254,7 +254,7 @@ void GameLayer::resetGame() {
   buildCountdown();
   countdownLabel->runAction(countdownFrom3);
 
-  // 19
+  // What only a run in play or its end shows stays hidden until then.
   for (engine::Node* node : std::initializer_list<engine::Node*>{
            hat, pauseButtonMenu, scoreLabel, scoreCaption, bestLabel, bestCaption, pauseShade,
            pauseMenu, gameOverBackground, gameOverMenu, finalScoreLabel, finalBestLabel}) {
@@ -265,7 +265,7 @@ void GameLayer::resetGame() {
   particlesRight->setVisible(false);
   particlesRight->stopSystem();
 
-  // 20
+  // Unpaused, and the run starts.
   paused = false;
   startGame();
   running = true;
@@ -275,7 +275,7 @@ void GameLayer::resetGame() {
 // The per-frame step
 
 void GameLayer::update(float dt) {
-  // 1
+  // How many nominal frames this frame's time is worth.
   frameScale = dt / baseFrameTime;
 
   // The game-over panel comes gameOverDelay after the crash, also while
@@ -285,7 +285,7 @@ void GameLayer::update(float dt) {
     if (gameOverTimer > gameOverDelay) showGameOverPanel();
   }
 
-  // 3
+  // Stopped or paused: nothing below moves.
   if (!running || paused) return;
 
   // Music keep-alive (it was stopped when the app went to the background).
@@ -314,7 +314,7 @@ void GameLayer::update(float dt) {
     return;
   }
 
-  // 7-8: deployment timers.
+  // The enemies' and the power-ups' deployment timers.
   enemyTimer += dt;
   if (enemyTimer > enemyInterval) {
     enemyTimer = 0.0f;
@@ -333,7 +333,7 @@ void GameLayer::update(float dt) {
     gameOver();
   }
 
-  // 10-11: the runner, then the world under it.
+  // The runner, then the world under it.
   player->update(dt);
   terrain->move(player->getVector().x * frameScale);
   enemyManager->move(player->getVector().x * frameScale);
@@ -356,7 +356,7 @@ void GameLayer::update(float dt) {
     if (coins > 0) scoreCoins(coins);
   }
 
-  // 13
+  // The runner takes the place this frame's collisions left it.
   player->place(frameScale);
 
   // The camera follows a high runner.
@@ -469,7 +469,7 @@ void GameLayer::createGameScreen() {
   addChild(batch, 1);
   world = batch.get();
 
-  // 3-4: the background, and its copy overlapping by 2 points.
+  // The background, and its copy overlapping by 2 points.
   engine::Ptr<engine::Sprite> back = engine::Sprite::createWithSpriteFrameName("background_1.png");
   back->setAnchorPoint(engine::Vec2(0.0f, 0.0f));
   back->setPosition(0.0f, 0.0f);
@@ -480,7 +480,7 @@ void GameLayer::createGameScreen() {
   back2->setPosition(background->getContentSize().width - 2.0f, 0.0f);
   background->addChild(back2, 0);
 
-  // 5-7: the lamps, three strips 24 lamps apart.
+  // The lamps, three strips 24 lamps apart.
   engine::Ptr<engine::Sprite> lamp = engine::Sprite::createWithSpriteFrameName("lamp.png");
   lamp->setAnchorPoint(engine::Vec2(0.0f, 0.0f));
   lamp->setPosition(0.0f, 0.0f);
@@ -494,7 +494,7 @@ void GameLayer::createGameScreen() {
     lamps->addChild(more, 0);
   }
 
-  // 8-11: the clouds.
+  // The clouds.
   for (int i = 0; i < 4; ++i) {
     engine::Ptr<engine::Sprite> cloud = engine::Sprite::createWithSpriteFrameName("cloud.png");
     cloud->setPosition(originX + 0.15f * W + static_cast<float>(i) * 0.25f * W,
@@ -518,7 +518,7 @@ void GameLayer::createGameScreen() {
   world->addChild(runner, 1);
   player = runner.get();
 
-  // 15-21: the countdown and the display.
+  // The countdown and the display.
   auto addLabel = [this](const char* font, const char* text, engine::Vec2 anchor, float scale,
                          const engine::Color3B& color, int z) {
     engine::Ptr<engine::Label> label = makeLabel(font, text);
@@ -546,7 +546,7 @@ void GameLayer::createGameScreen() {
   hatSpin = engine::RotateBy::create(2.0, 660.0f);
   hatJump = engine::JumpBy::create(2.0, engine::Vec2(0.0f, 10.0f), 0.8f * H, 1);
 
-  // 23-24: the floating points labels, lent to the enemies and the terrain.
+  // The floating points labels, lent to the enemies and the terrain.
   pointLabels.clear();
   for (int i = 0; i < 6; ++i) {
     engine::Label* label = addLabel("font.fnt", "+10", {0.5f, 0.5f}, 0.75f, kYellow, 1);
@@ -670,7 +670,7 @@ void GameLayer::createGameScreen() {
   addChild(overMenu, 1);
   gameOverMenu = overMenu.get();
 
-  // 33-34: the final score and best.
+  // The final score and best.
   finalScoreLabel = addLabel("big_font.fnt", "99999", {0.5f, 0.5f}, 0.85f * panelScale, kWhite, 1);
   finalScoreLabel->setPosition(originX + 0.5f * W, originY + 0.55f * H);
   finalScoreLabel->setVisible(false);
@@ -678,7 +678,7 @@ void GameLayer::createGameScreen() {
   finalBestLabel->setPosition(originX + 0.5f * W, originY + 0.25f * H);
   finalBestLabel->setVisible(false);
 
-  // 35-36: the two particle bursts of the panel.
+  // The two particle bursts of the panel.
   auto particles = [this](float x, float y) {
     engine::Ptr<engine::ParticleSystem> system =
         engine::ParticleSystem::create("particle_texture.plist");
@@ -930,7 +930,7 @@ void GameLayer::gameOver() {
   // back at once) would never reach the best score: the run's last score is
   // shown and, when it beats the best, kept before the run ends.
   refreshScoreDisplay();
-  // 1-3
+  // The run stops and its display goes.
   running = false;
   state = GameState::GAME_OVER;
   for (engine::Node* node : std::initializer_list<engine::Node*>{
@@ -940,7 +940,7 @@ void GameLayer::gameOver() {
   gameOverPending = true;
   gameOverDelay = 2.0f;
 
-  // 4-6: no more malfunctions.
+  // No more malfunctions.
   setNoise(false);
   shakeLabel->stopAllActions();
   shakeLabel->setVisible(false);
@@ -953,7 +953,7 @@ void GameLayer::gameOver() {
     comboLabel->runAction(comboExitCopy);
   }
 
-  // 8-9: the hat flies off.
+  // The hat flies off.
   hat->setPosition(originX + 0.2f * visibleSize.width, originY - 0.1f * visibleSize.height);
   hat->setVisible(true);
   hat->runAction(hatSpin);
