@@ -3,7 +3,7 @@
 # Safe to run again: it only calls apt-get when something is not installed.
 #   scripts/setup.sh              the desktop build and its tests
 #   scripts/setup.sh --web        also the web build and its local server
-#   scripts/setup.sh --web-test   also the browser test (npm, chromium)
+#   scripts/setup.sh --web-test   also the browser test (npm, chromium, firefox-esr)
 set -euo pipefail
 
 PACKAGES=(
@@ -20,9 +20,10 @@ PACKAGES=(
 # also runs the local server (scripts/web_server.mjs).
 WEB_PACKAGES=(emscripten node-acorn nodejs)
 # The browser test drives Debian's own chromium through playwright-core
-# from npm (tests/web/package.json); it never downloads a browser. Debian
-# packs npm apart from nodejs; a nodejs from elsewhere brings its own.
-WEB_TEST_PACKAGES=(chromium python3)
+# and Debian's firefox-esr through puppeteer-core, both from npm
+# (tests/web/package.json); it never downloads a browser. Debian packs npm
+# apart from nodejs; a nodejs from elsewhere brings its own.
+WEB_TEST_PACKAGES=(chromium firefox-esr python3)
 if ! command -v npm >/dev/null 2>&1; then WEB_TEST_PACKAGES+=(npm); fi
 
 case "${1:-}" in
