@@ -897,6 +897,8 @@ void GameLayer::pauseGame(engine::Ref* /*sender*/, bool pause) {
   if (pause || !actorsFrozen) {
     enemyManager->pauseEnemies(pause);
     player->pausePlayer(pause);
+  } else {
+    player->pausePuff(false);
   }
   terrain->pauseTerrain(pause);
   pauseLabels(pause);

@@ -429,6 +429,7 @@ void Player::reset() {
 void Player::hitPausePlayer(bool on) {
   if (on) {
     pause();
+    puff->resume();
     puff->setPosition(width, height * 0.5f);
     puff->setVisible(true);
     puff->runAction(puffAnimation);
@@ -443,6 +444,15 @@ void Player::pausePlayer(bool on) {
     pause();
   } else {
     resume();
+  }
+  pausePuff(on);
+}
+
+void Player::pausePuff(bool on) {
+  if (on) {
+    puff->pause();
+  } else {
+    puff->resume();
   }
 }
 

@@ -127,8 +127,11 @@ class Player : public GameSprite {
   // Hit pause: freezes the runner and shows the puff (true), or releases it
   // and hides the puff (false).
   void hitPausePlayer(bool on);
-  // Pauses or resumes the runner node (the pause menu).
+  // Pauses or resumes the runner node and its puff (the pause menu).
   void pausePlayer(bool on);
+  // Pauses or resumes the puff alone: Resume during a hit pause lets the
+  // puff play on while the runner stays frozen.
+  void pausePuff(bool on);
   // The 2 s blink after a lost form; ends in finishPulse. Callers make the
   // runner non-collidable first.
   void flashPlayer();

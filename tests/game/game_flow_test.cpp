@@ -247,6 +247,29 @@ TEST_F(GameFlowTest, ResumeDuringAHitStopKeepsTheRunnerAndTheEnemiesFrozen) {
   }
 }
 
+// The puff of a hit-stop stands still behind the pause like the rest of the
+// play, and plays on when Resume gives the freeze back.
+TEST_F(GameFlowTest, PauseDuringAHitStopHoldsThePuffAndResumeLetsItPlayOn) {
+  stepUntilPlaying();
+  engine::Sprite* puff = player()->getPuff();
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    layer_->startHitStop();
+    step(2);  // the freeze takes hold, and the puff starts
+    ASSERT_TRUE(puff->isVisible());
+    const engine::SpriteFrame* shown = puff->getSpriteFrame();
+    layer_->pauseGame(nullptr, true);
+    step(15);  // a quarter of a second, half of the puff
+    EXPECT_EQ(puff->getSpriteFrame(), shown) << "the puff moved behind the pause";
+    layer_->pauseGame(nullptr, false);
+    step(10);
+    EXPECT_NE(puff->getSpriteFrame(), shown) << "the puff plays on after Resume";
+    while (layer_->getHitStop() > 0.0f) step();
+    EXPECT_FALSE(puff->isVisible());
+    step(2);  // the second round's puff must not start paused
+  }
+}
+
 TEST_F(GameFlowTest, BackToMenuPassesThroughASecondOfStatic) {
   stepUntilPlaying();
   ASSERT_TRUE(audio().isBackgroundMusicPlaying());
