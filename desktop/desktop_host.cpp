@@ -157,6 +157,7 @@ bool DesktopHost::start(std::string& error) {
     // for its surface formats.
     sdl_ = std::make_unique<engine::SdlBackend>(sdl);
     sdl_->install();
+    sdl_->setDecodingWatch(decodingWatch_);
     if (replay_) sdl_->setLiveInput(false);
   }
   engineInput_ = std::make_unique<EngineInput>();

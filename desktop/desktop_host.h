@@ -8,6 +8,7 @@
 
 namespace engine {
 class Backend;
+class DecodingWatch;
 class HeadlessBackend;
 class SdlBackend;
 }  // namespace engine
@@ -45,6 +46,9 @@ class DesktopHost {
   // be written), kReplayDiffers, kReplayUnchecked, or 128 + the signal
   // (SIGINT, SIGTERM) that ended the session after its frame in play.
   int run();
+  // Told before and after each picture the SDL backend decodes; set before
+  // start(). Not owned.
+  void setDecodingWatch(engine::DecodingWatch* watch) { decodingWatch_ = watch; }
 
   // The options after start(): a replay's seed, frame and first scene, a
   // recording's chosen seed.
@@ -72,4 +76,5 @@ class DesktopHost {
   std::unique_ptr<SdlRecordingTap> tap_;
   std::unique_ptr<Autoplay> autoplay_;
   std::unique_ptr<EngineInput> engineInput_;
+  engine::DecodingWatch* decodingWatch_ = nullptr;  // not owned; may be null
 };

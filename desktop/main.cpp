@@ -5,33 +5,17 @@
 #include <string>
 #include <vector>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
-#include "desktop_host.h"
-#include "host_options.h"
-
+#include "allocator_policy.h"
 #include "app/game_application.h"
 #include "app/native_entry.h"
+#include "desktop_host.h"
 #include "game/game_layer.h"
-
-namespace {
-
-// Pictures are decoded into buffers of many megabytes that are freed once
-// the renderer has its copy. By default glibc raises its mmap threshold after
-// the first such free and keeps later ones on the heap, where they stay part
-// of the process; a fixed threshold gives every large block back at once.
-void returnLargeBlocksToTheSystem() {
-#ifdef __GLIBC__
-  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-#endif
-}
-
-}  // namespace
+#include "host_options.h"
 
 int main(int argc, char** argv) {
-  returnLargeBlocksToTheSystem();
+  // Before anything allocates much; it outlives the host, which tells it
+  // when pictures are decoded.
+  AllocatorPolicy allocator;
   const std::vector<std::string> args(argv + 1, argv + argc);
   HostOptions options;
   std::string error;
@@ -44,6 +28,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   DesktopHost host(options, argv[0]);
+  host.setDecodingWatch(&allocator);
   if (!host.start(error)) {
     std::fprintf(stderr, "tellarune: %s\n", error.c_str());
     return 1;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/assets/texture_cache.h"
+#include "engine/backend/sdl/decoding_watch.h"
 #include "engine/backend/sdl/sdl_audio.h"
 #include "engine/runtime/log.h"
 #include "sdl/sdl_fixture.h"
@@ -84,6 +85,32 @@ TEST_F(SdlAssetsTest, SoundsThatCannotBePlayedAreReportedByNameAndSkipped) {
     EXPECT_EQ(audio.playEffect(c.name), 0u);
     EXPECT_EQ(messages_.size(), 1u) << "reported more than once";
   }
+}
+
+// The host raises its allocator's thresholds between decodings: an opening
+// without its close would leave every frame's large blocks mapped and
+// unmapped again, and a frame reported as decoding would do the same.
+TEST_F(SdlAssetsTest, EveryDecodingIsOpenedAndClosedForTheWatchWhetherItSucceedsOrNot) {
+  struct Watch : DecodingWatch {
+    std::string seen;
+    void decodingBegins() override { seen += '('; }
+    void decodingEnds() override { seen += ')'; }
+  } watch;
+  backend_->setDecodingWatch(&watch);
+  writePng("small.png", 8, 4, [](int, int) { return Color4B(10, 20, 30, 255); });
+  std::ofstream(dir_ / "broken.png", std::ios::binary) << "\x89PNG\r\n\x1a\n";
+  uint32_t id = 0;
+  int width = 0, height = 0;
+  EXPECT_TRUE(backend_->loadTexture((dir_ / "small.png").string(), id, width, height));
+  EXPECT_EQ(watch.seen, "()");
+  EXPECT_FALSE(backend_->loadTexture((dir_ / "broken.png").string(), id, width, height));
+  EXPECT_FALSE(backend_->loadTexture((dir_ / "none.png").string(), id, width, height));
+  EXPECT_EQ(watch.seen, "()()()");
+  drawFrame();
+  EXPECT_EQ(watch.seen, "()()()");
+  backend_->setDecodingWatch(nullptr);
+  EXPECT_TRUE(backend_->loadTexture((dir_ / "small.png").string(), id, width, height));
+  EXPECT_EQ(watch.seen, "()()()");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "engine/assets/image_header.h"
+#include "engine/backend/sdl/decoding_watch.h"
 #include "engine/backend/sdl/input_tap.h"
 #include "engine/backend/sdl/sdl_audio.h"
 #include "engine/backend/sdl/sdl_batch_renderer.h"
@@ -183,6 +184,13 @@ void SdlBackend::setWindowTitle(const std::string& title) {
 
 bool SdlBackend::loadTexture(const std::string& fullPath, uint32_t& id, int& width, int& height) {
   if (!open()) return false;
+  if (decodingWatch_) decodingWatch_->decodingBegins();
+  const bool made = makeTexture(fullPath, id, width, height);
+  if (decodingWatch_) decodingWatch_->decodingEnds();
+  return made;
+}
+
+bool SdlBackend::makeTexture(const std::string& fullPath, uint32_t& id, int& width, int& height) {
   SDL_Surface* surface = decodePng(fullPath);
   if (!surface) return false;
   SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);

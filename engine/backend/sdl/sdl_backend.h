@@ -17,6 +17,7 @@ union SDL_Event;
 
 namespace engine {
 
+class DecodingWatch;
 class InputTap;
 class SdlAudio;
 class SdlBatchRenderer;
@@ -88,6 +89,8 @@ class SdlBackend : public Backend {
   // Sees every touch, sample and background/foreground the backend
   // delivers (a replay recorder). Not owned; null stops it.
   void setInputTap(InputTap* tap);
+  // Told before and after each picture is decoded. Not owned; null stops it.
+  void setDecodingWatch(DecodingWatch* watch) { decodingWatch_ = watch; }
   // Off: the player's touches, keys, gamepad, sensor and window focus are
   // ignored (a replay is playing); Escape, F11, F12 and closing still work.
   void setLiveInput(bool live) { liveInput_ = live; }
@@ -98,6 +101,7 @@ class SdlBackend : public Backend {
   const Letterbox& getLetterbox() const { return windowBox_; }
 
  private:
+  bool makeTexture(const std::string& fullPath, uint32_t& id, int& width, int& height);
   bool handleEvent(const SDL_Event& event);
   void handleWindowEvent(const SDL_Event& event);
   void updateLetterbox();
@@ -129,7 +133,8 @@ class SdlBackend : public Backend {
   uint64_t screenshotsTaken_ = 0;
   bool quit_ = false;
   bool liveInput_ = true;
-  InputTap* tap_ = nullptr;  // not owned; may be null
+  InputTap* tap_ = nullptr;                 // not owned; may be null
+  DecodingWatch* decodingWatch_ = nullptr;  // not owned; may be null
   bool exitScreenshotDone_ = false;
   double lastFrameTime_ = -1;  // seconds, the start of the last paced frame
   double timeOrigin_ = 0;
