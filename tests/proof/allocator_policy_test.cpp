@@ -14,17 +14,19 @@
 #include <malloc.h>
 #endif
 
+// Under AddressSanitizer the sanitizer's allocator serves every block: the
+// settings do nothing there, and nothing here applies.
 #if defined(__SANITIZE_ADDRESS__)
-#define TELLARUNE_OWN_ALLOCATOR 1
+#define TELLARUNE_SANITIZER_ALLOCATOR 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-#define TELLARUNE_OWN_ALLOCATOR 1
+#define TELLARUNE_SANITIZER_ALLOCATOR 1
 #endif
 #endif
 
 namespace {
 
-#if defined(__GLIBC__) && !defined(TELLARUNE_OWN_ALLOCATOR)
+#if defined(__GLIBC__) && !defined(TELLARUNE_SANITIZER_ALLOCATOR)
 
 // The software renderer's largest temporary at 2732x1536: the background,
 // 2744x2304 pixels of four bytes.
@@ -97,12 +99,6 @@ TEST(AllocatorPolicy, TheEndOfADecodingGivesBackWhatTheFramesLeftFree) {
   policy.decodingBegins();
   policy.decodingEnds();
   EXPECT_LT(heapNow().freeTop, kFrameTemporary / 16);
-}
-
-#else
-
-TEST(AllocatorPolicy, LeavesAnAllocatorOtherThanGlibcsAlone) {
-  GTEST_SKIP() << "the settings are glibc's; this build's allocator is another";
 }
 
 #endif
