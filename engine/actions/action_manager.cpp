@@ -27,13 +27,26 @@ struct ActionManager::Entry {
 struct ActionManager::Impl {
   static constexpr uint32_t kNone = UINT32_MAX;
 
+  // The first entries of a target live in its slot, so the frame's walk reads
+  // a node's actions with the node's place in the chain and a scene of acting
+  // nodes needs no block of its own per node; a target that runs more takes
+  // an overflow list from the spares.
+  static constexpr uint32_t kInlineEntries = 2;
+
   struct Target {
-    Node* node = nullptr;  // not owning; never dereferenced here; null when the slot is free
-    std::vector<Entry> entries;
-    bool paused = false;
-    bool queued = false;    // on the sweep list
+    Node* node = nullptr;   // not owning; never dereferenced here; null when the slot is free
     uint32_t prev = kNone;  // the chain in arrival order, or (free slots) the free list
     uint32_t next = kNone;
+    uint32_t count = 0;  // entries, inline ones first
+    bool paused = false;
+    bool queued = false;  // on the sweep list
+    Entry inlined[kInlineEntries];
+    std::unique_ptr<std::vector<Entry>> more;  // entries past the inline ones; may be null
+
+    Entry& entry(size_t i) { return i < kInlineEntries ? inlined[i] : (*more)[i - kInlineEntries]; }
+    const Entry& entry(size_t i) const {
+      return i < kInlineEntries ? inlined[i] : (*more)[i - kInlineEntries];
+    }
   };
 
   std::vector<Target> slots;
@@ -44,15 +57,18 @@ struct ActionManager::Impl {
   // again: the last reference to an action may free nodes that stop actions
   // of their own.
   std::vector<Ptr<Action>> released;
-  // Entry lists of targets that ran out of actions, kept with their capacity
-  // so that a node starting an action again (a coin placed anew, a runner
-  // landing) takes one back instead of allocating; at most kTargetsReserved.
-  std::vector<std::vector<Entry>> spareEntries;
+  // Overflow lists of targets that ran out of actions, kept with their
+  // capacity so that a node starting several actions again (a coin placed
+  // anew, a runner landing) takes one back instead of allocating; at most
+  // kTargetsReserved.
+  std::vector<std::unique_ptr<std::vector<Entry>>> spareOverflow;
+  // Room for the few actions a node runs at once (a move and a fade, a spin
+  // and a jump), inline ones included, so that a list taken back rarely grows.
   static constexpr size_t kEntriesReserved = 4;
-  // Targets and entry lists made up front. A game scene in play keeps about
-  // fifty nodes acting at once (coins spinning, clouds, enemies, the runner,
-  // the panels' fades), so twice that covers its busiest moments and a run
-  // never meets a new high.
+  // Targets and overflow lists made up front. A game scene in play keeps
+  // about fifty nodes acting at once (coins spinning, clouds, enemies, the
+  // runner, the panels' fades), so twice that covers its busiest moments and
+  // a run never meets a new high.
   static constexpr size_t kTargetsReserved = 128;
   bool updating = false;
 
@@ -60,23 +76,33 @@ struct ActionManager::Impl {
     slots.reserve(kTargetsReserved);
     toSweep.reserve(kTargetsReserved);
     released.reserve(kTargetsReserved);
-    spareEntries.reserve(kTargetsReserved);
-    while (spareEntries.size() < kTargetsReserved) spareEntries.push_back(makeEntryList());
+    spareOverflow.reserve(kTargetsReserved);
+    while (spareOverflow.size() < kTargetsReserved) spareOverflow.push_back(makeOverflow());
   }
 
-  // Room for the few actions a node runs at once (a move and a fade, a spin
-  // and a jump), so that a list taken back later rarely grows.
-  static std::vector<Entry> makeEntryList() {
-    std::vector<Entry> entries;
-    entries.reserve(kEntriesReserved);
-    return entries;
+  static std::unique_ptr<std::vector<Entry>> makeOverflow() {
+    auto more = std::make_unique<std::vector<Entry>>();
+    more->reserve(kEntriesReserved - kInlineEntries);
+    return more;
   }
 
-  std::vector<Entry> takeEntryList() {
-    if (spareEntries.empty()) return makeEntryList();
-    std::vector<Entry> entries = std::move(spareEntries.back());
-    spareEntries.pop_back();
-    return entries;
+  std::unique_ptr<std::vector<Entry>> takeOverflow() {
+    if (spareOverflow.empty()) return makeOverflow();
+    std::unique_ptr<std::vector<Entry>> more = std::move(spareOverflow.back());
+    spareOverflow.pop_back();
+    return more;
+  }
+
+  Entry& append(Target& target, Ptr<Action> action) {
+    Entry fresh;
+    fresh.action = std::move(action);
+    if (target.count < kInlineEntries) {
+      target.inlined[target.count] = std::move(fresh);
+    } else {
+      if (!target.more) target.more = takeOverflow();
+      target.more->push_back(std::move(fresh));
+    }
+    return target.entry(target.count++);
   }
 
   // The slot a number names, if it is live and holds this node. A node's
@@ -106,7 +132,7 @@ struct ActionManager::Impl {
     }
     Target& target = slots[slot];
     target.node = node;
-    target.entries = takeEntryList();
+    target.count = 0;
     target.paused = paused;
     target.queued = false;
     target.prev = last;
@@ -118,8 +144,8 @@ struct ActionManager::Impl {
   }
 
   static Entry* findEntry(Target& target, const Action* action) {
-    for (auto& entry : target.entries) {
-      if (entry.action.get() == action) return &entry;
+    for (size_t i = 0; i < target.count; ++i) {
+      if (target.entry(i).action.get() == action) return &target.entry(i);
     }
     return nullptr;
   }
@@ -162,31 +188,35 @@ struct ActionManager::Impl {
 
   void sweepTarget(Target& target) {
     target.queued = false;
-    std::vector<Entry>& entries = target.entries;
     size_t kept = 0;
-    for (size_t i = 0; i < entries.size(); ++i) {
-      if (entries[i].removed) {
-        released.push_back(std::move(entries[i].action));
+    for (size_t i = 0; i < target.count; ++i) {
+      Entry& entry = target.entry(i);
+      if (entry.removed) {
+        released.push_back(std::move(entry.action));
         continue;
       }
-      entries[i].fresh = false;
-      if (kept != i) entries[kept] = std::move(entries[i]);
+      entry.fresh = false;
+      if (kept != i) target.entry(kept) = std::move(entry);
       ++kept;
     }
-    entries.resize(kept);
-    if (entries.empty()) freeTarget(target);
+    for (size_t i = kept; i < std::min<size_t>(target.count, kInlineEntries); ++i) {
+      target.inlined[i] = Entry{};  // moved from; cleared for the next one
+    }
+    if (target.more) target.more->resize(kept > kInlineEntries ? kept - kInlineEntries : 0);
+    target.count = static_cast<uint32_t>(kept);
+    if (kept == 0) freeTarget(target);
   }
 
   void freeTarget(Target& target) {
     const uint32_t slot = slotOf(target);
     (target.prev == kNone ? first : slots[target.prev].next) = target.next;
     (target.next == kNone ? last : slots[target.next].prev) = target.prev;
-    // The spares keep the size made up front: a scene of thousands of
-    // acting nodes going away gives its lists back to the heap.
-    if (target.entries.capacity() > 0 && spareEntries.size() < kTargetsReserved) {
-      spareEntries.push_back(std::move(target.entries));
+    // The spares keep the number made up front: a scene of thousands of
+    // busy nodes going away gives its lists back to the heap.
+    if (target.more && spareOverflow.size() < kTargetsReserved) {
+      spareOverflow.push_back(std::move(target.more));
     }
-    target.entries = std::vector<Entry>();
+    target.more = nullptr;
     target.node = nullptr;
     target.prev = kNone;
     target.next = firstFree;
@@ -208,9 +238,9 @@ struct ActionManager::Impl {
 void ActionManager::Impl::stepTarget(uint32_t slot, double dt) {
   // Index access throughout: a callback may add targets or entries, which
   // can move the vectors.
-  for (size_t ei = 0; ei < slots[slot].entries.size(); ++ei) {
+  for (size_t ei = 0; ei < slots[slot].count; ++ei) {
     if (slots[slot].paused) return;
-    Entry* entry = &slots[slot].entries[ei];
+    Entry* entry = &slots[slot].entry(ei);
     if (entry->removed || entry->fresh) continue;
     if (!owns(*entry)) {  // restarted elsewhere: it runs there now
       entry->removed = true;
@@ -219,7 +249,7 @@ void ActionManager::Impl::stepTarget(uint32_t slot, double dt) {
     }
     Ptr<Action> action = entry->action;  // alive even if a callback drops it
     action->step(dt);
-    entry = &slots[slot].entries[ei];
+    entry = &slots[slot].entry(ei);
     if (entry->removed || entry->fresh || !owns(*entry)) continue;
     if (action->isDone()) remove(slots[slot], *entry);
   }
@@ -249,11 +279,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
   Entry* entry = Impl::findEntry(slot, action);
   if (entry && Impl::owns(*entry)) action->stop();  // restart, not a duplicate
   action->startWithTarget(target);
-  if (!entry) {
-    slot.entries.push_back(Entry{});
-    entry = &slot.entries.back();
-    entry->action = hold;
-  }
+  if (!entry) entry = &impl_->append(slot, hold);
   entry->serial = action->getRunSerial();
   entry->removed = false;
   entry->fresh = impl_->updating;
@@ -275,16 +301,16 @@ void ActionManager::removeAction(Action* action) {
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
   if (Impl::Target* slot = impl_->find(target)) {
-    for (size_t i = 0; i < slot->entries.size(); ++i) impl_->remove(*slot, slot->entries[i]);
+    for (size_t i = 0; i < slot->count; ++i) impl_->remove(*slot, slot->entry(i));
   }
   impl_->sweepIfIdle();
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
   if (Impl::Target* slot = impl_->find(target)) {
-    for (auto& entry : slot->entries) {
-      if (!entry.removed && entry.action->getTag() == tag) {
-        impl_->remove(*slot, entry);
+    for (size_t i = 0; i < slot->count; ++i) {
+      if (!slot->entry(i).removed && slot->entry(i).action->getTag() == tag) {
+        impl_->remove(*slot, slot->entry(i));
         break;
       }
     }
@@ -294,8 +320,8 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
 
 void ActionManager::removeAllActionsByTag(int tag, Node* target) {
   if (Impl::Target* slot = impl_->find(target)) {
-    for (size_t i = 0; i < slot->entries.size(); ++i) {
-      if (slot->entries[i].action->getTag() == tag) impl_->remove(*slot, slot->entries[i]);
+    for (size_t i = 0; i < slot->count; ++i) {
+      if (slot->entry(i).action->getTag() == tag) impl_->remove(*slot, slot->entry(i));
     }
   }
   impl_->sweepIfIdle();
@@ -303,7 +329,8 @@ void ActionManager::removeAllActionsByTag(int tag, Node* target) {
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
   if (Impl::Target* slot = impl_->find(target)) {
-    for (const auto& entry : slot->entries) {
+    for (size_t i = 0; i < slot->count; ++i) {
+      const Entry& entry = slot->entry(i);
       if (!entry.removed && entry.action->getTag() == tag) return entry.action.get();
     }
   }
@@ -313,8 +340,9 @@ Action* ActionManager::getActionByTag(int tag, const Node* target) const {
 size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
   const Impl::Target* slot = impl_->find(target);
   if (!slot) return 0;
-  return static_cast<size_t>(std::count_if(slot->entries.begin(), slot->entries.end(),
-                                           [](const Entry& e) { return !e.removed; }));
+  size_t running = 0;
+  for (size_t i = 0; i < slot->count; ++i) running += slot->entry(i).removed ? 0 : 1;
+  return running;
 }
 
 void ActionManager::pauseTarget(Node* target) {
@@ -332,8 +360,8 @@ bool ActionManager::isTargetPaused(const Node* target) const {
 
 void ActionManager::removeAllActions() {
   for (uint32_t ti = impl_->first; ti != Impl::kNone; ti = impl_->slots[ti].next) {
-    for (size_t ei = 0; ei < impl_->slots[ti].entries.size(); ++ei) {
-      impl_->remove(impl_->slots[ti], impl_->slots[ti].entries[ei]);
+    for (size_t ei = 0; ei < impl_->slots[ti].count; ++ei) {
+      impl_->remove(impl_->slots[ti], impl_->slots[ti].entry(ei));
     }
   }
   impl_->sweepIfIdle();

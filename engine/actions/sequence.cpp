@@ -31,13 +31,7 @@ Ptr<Sequence> Sequence::createWithVector(const std::vector<Ptr<FiniteTimeAction>
 }
 
 Sequence::Sequence(std::vector<Ptr<FiniteTimeAction>> parts)
-    : ActionInterval(totalDuration(parts)), parts_(std::move(parts)) {
-  double start = 0.0;
-  for (const auto& part : parts_) {
-    starts_.push_back(start);
-    start += part->getDuration();
-  }
-}
+    : ActionInterval(totalDuration(parts)), parts_(std::move(parts)) {}
 
 Ptr<Action> Sequence::clone() const {
   std::vector<Ptr<FiniteTimeAction>> copies;
@@ -68,7 +62,10 @@ void Sequence::update(double t) {
   updateElapsed(t * duration_);
 }
 
+// Parts start in order, so each one's start is the last one's plus its
+// duration: the same sum, in the same order, as the total duration.
 bool Sequence::startPart(size_t i, uint32_t serial) {
+  currentStart_ = i == 0 ? 0.0 : currentStart_ + parts_[i - 1]->getDuration();
   current_ = i;
   parts_[i]->startWithTarget(target_);
   return runSerial_ == serial;
@@ -83,7 +80,7 @@ void Sequence::updateElapsed(double elapsed) {
   if (current_ == kNone && !startPart(0, serial)) return;
   for (;;) {
     FiniteTimeAction* part = parts_[current_].get();
-    const double local = std::max(0.0, elapsed - starts_[current_]);
+    const double local = std::max(0.0, elapsed - currentStart_);
     const bool last = current_ + 1 == parts_.size();
     if (last || local < part->getDuration()) {
       part->advanceTo(local);

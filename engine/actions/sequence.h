@@ -40,8 +40,8 @@ class Sequence : public ActionInterval {
   bool startPart(size_t i, uint32_t serial);
 
   std::vector<Ptr<FiniteTimeAction>> parts_;
-  std::vector<double> starts_;  // seconds: when each part begins
-  size_t current_ = kNone;      // the part running now
+  size_t current_ = kNone;     // the part running now
+  double currentStart_ = 0.0;  // seconds: when the running part began (the earlier parts' sum)
 };
 
 }  // namespace engine

@@ -14,23 +14,29 @@ constexpr uint32_t kNone = UINT32_MAX;
 
 // One registered step. An update step calls target->update(dt); a named one
 // calls its callback once `interval` seconds have gathered (every frame for 0).
-// What the frame's loop reads comes first, in one cache line.
+// This part is what the frame's loop reads for every step, so a scene of
+// thousands of stepping nodes keeps its chain dense; the named step's own
+// data sits apart, in a StepCall of the same slot.
 struct Step {
-  Node* target = nullptr;  // not owning; the node unschedules itself before it goes
-  Step* before = nullptr;  // registration order: the step registered just before
-  Step* after = nullptr;   // and just after (null at the ends)
-  double interval = 0;     // seconds; 0 = every frame
-  double elapsed = 0;      // seconds gathered since the last call
-  bool isUpdate = false;
-  bool paused = false;
-  bool removed = false;       // freed when the frame's loop is over
-  bool live = false;          // false: the slot is free
-  bool replaced = false;      // `replacement` waits for the running callback to return
+  Node* target = nullptr;     // not owning; the node unschedules itself before it goes
+  Step* before = nullptr;     // registration order: the step registered just before
+  Step* after = nullptr;      // and just after (null at the ends)
   uint32_t slot = kNone;      // this step's own slot
   uint32_t nextFree = kNone;  // free slots only
   uint32_t owner = kNone;     // the target's record
   uint32_t prevOfTarget = kNone, nextOfTarget = kNone;  // the target's own steps
-  std::string key;                                      // empty for an update step
+  bool isUpdate = false;
+  bool paused = false;
+  bool removed = false;   // freed when the frame's loop is over
+  bool live = false;      // false: the slot is free
+  bool replaced = false;  // the StepCall's `replacement` waits for the running callback to return
+};
+
+// What only a named step needs.
+struct StepCall {
+  double interval = 0;  // seconds; 0 = every frame
+  double elapsed = 0;   // seconds gathered since the last call
+  std::string key;
   Scheduler::Callback callback;
   // A callback given while this step's own callback runs: it takes the
   // running one's place once that returns, so nothing frees a callback in
@@ -59,6 +65,7 @@ struct Scheduler::Impl {
   static constexpr uint32_t kBlockSteps = 256;
 
   std::vector<std::unique_ptr<Step[]>> blocks;
+  std::vector<std::unique_ptr<StepCall[]>> callBlocks;  // the same slots' StepCalls
   uint32_t slotsMade = 0;
   Step* first = nullptr;  // registration order
   Step* last = nullptr;
@@ -102,9 +109,13 @@ struct Scheduler::Impl {
   }
 
   Step& at(uint32_t slot) { return blocks[slot / kBlockSteps][slot % kBlockSteps]; }
+  StepCall& callOf(const Step& step) {
+    return callBlocks[step.slot / kBlockSteps][step.slot % kBlockSteps];
+  }
 
   void addBlock() {
     blocks.push_back(std::make_unique<Step[]>(kBlockSteps));
+    callBlocks.push_back(std::make_unique<StepCall[]>(kBlockSteps));
     // Chained so that slots are taken in increasing order.
     for (uint32_t i = kBlockSteps; i-- > 0;) {
       const uint32_t slot = slotsMade + i;
@@ -119,7 +130,7 @@ struct Scheduler::Impl {
     for (uint32_t s = headOf(target); s != kNone; s = at(s).nextOfTarget) {
       Step& step = at(s);
       if (step.removed || step.isUpdate != isUpdate) continue;
-      if (isUpdate || step.key == key) return &step;
+      if (isUpdate || callOf(step).key == key) return &step;
     }
     return nullptr;
   }
@@ -135,8 +146,8 @@ struct Scheduler::Impl {
     step.paused = paused;
     step.removed = false;
     step.live = true;
-    step.interval = 0;
-    step.elapsed = 0;
+    callOf(step).interval = 0;
+    callOf(step).elapsed = 0;
     step.before = last;
     step.after = nullptr;
     (last == nullptr ? first : last->after) = &step;
@@ -185,11 +196,12 @@ struct Scheduler::Impl {
       owner.head = firstFreeTarget;
       firstFreeTarget = step.owner;
     }
-    Scheduler::Callback callback = std::move(step.callback);
-    Scheduler::Callback replacement = std::move(step.replacement);
-    step.callback = nullptr;
-    step.replacement = nullptr;
-    step.key.clear();  // keeps its capacity for the slot's next key
+    StepCall& call = callOf(step);
+    Scheduler::Callback callback = std::move(call.callback);
+    Scheduler::Callback replacement = std::move(call.replacement);
+    call.callback = nullptr;
+    call.replacement = nullptr;
+    call.key.clear();  // keeps its capacity for the slot's next key
     step.target = nullptr;
     step.live = false;
     step.replaced = false;
@@ -222,8 +234,9 @@ struct Scheduler::Impl {
     running = nullptr;
     if (!step.replaced) return;
     step.replaced = false;
-    step.callback = std::move(step.replacement);
-    step.replacement = nullptr;
+    StepCall& named = callOf(step);
+    named.callback = std::move(named.replacement);
+    named.replacement = nullptr;
   }
 
   void call(Step& step, double dt) {
@@ -231,16 +244,17 @@ struct Scheduler::Impl {
       step.target->update(static_cast<float>(dt));
       return;
     }
-    if (step.interval <= 0) {
-      step.callback(static_cast<float>(dt));
+    StepCall& named = callOf(step);
+    if (named.interval <= 0) {
+      named.callback(static_cast<float>(dt));
       return;
     }
-    step.elapsed += dt;
+    named.elapsed += dt;
     // A hair of tolerance so that, say, ten steps of 1/60 s meet 1/6 s.
-    if (step.elapsed + 1e-6 >= step.interval) {
-      const double gathered = step.elapsed;
-      step.elapsed = 0;
-      step.callback(static_cast<float>(gathered));
+    if (named.elapsed + 1e-6 >= named.interval) {
+      const double gathered = named.elapsed;
+      named.elapsed = 0;
+      named.callback(static_cast<float>(gathered));
     }
   }
 };
@@ -265,23 +279,27 @@ void Scheduler::schedule(Callback callback, Node* target, const std::string& key
                          bool paused) {
   if (Step* existing = impl_->find(target, key, false)) {
     // Scheduling a key again changes its interval and callback.
+    StepCall& named = impl_->callOf(*existing);
     if (existing == impl_->running) {
-      existing->replacement = std::move(callback);
+      named.replacement = std::move(callback);
       existing->replaced = true;
     } else {
-      existing->callback = std::move(callback);
+      named.callback = std::move(callback);
     }
-    existing->interval = interval;
+    named.interval = interval;
     return;
   }
   Step& step = impl_->add(target, false, paused);
-  step.key = key;
-  step.callback = std::move(callback);
-  step.interval = interval;
+  StepCall& named = impl_->callOf(step);
+  named.key = key;
+  named.callback = std::move(callback);
+  named.interval = interval;
 }
 
 void Scheduler::unschedule(const std::string& key, Node* target) {
-  impl_->removeForTarget(target, [&](const Step& s) { return !s.isUpdate && s.key == key; });
+  Impl& impl = *impl_;
+  impl.removeForTarget(target,
+                       [&](const Step& s) { return !s.isUpdate && impl.callOf(s).key == key; });
 }
 
 void Scheduler::unscheduleAllForTarget(Node* target) {
