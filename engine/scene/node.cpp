@@ -5,6 +5,7 @@
 #include "engine/actions/action.h"
 #include "engine/actions/action_manager.h"
 #include "engine/core/assert.h"
+#include "engine/core/prefetch.h"
 #include "engine/runtime/director.h"
 #include "engine/runtime/event_dispatcher.h"
 #include "engine/runtime/scheduler.h"
@@ -257,6 +258,21 @@ Rect Node::getBoundingBox() const {
   return getNodeToParentTransform().apply(Rect(Vec2(), contentSize_));
 }
 
+// --- Appearance ------------------------------------------------------------------
+
+void Node::setName(const std::string& name) {
+  if (name_) {
+    *name_ = name;
+  } else {
+    name_ = std::make_unique<std::string>(name);
+  }
+}
+
+const std::string& Node::getName() const {
+  static const std::string kNoName;
+  return name_ ? *name_ : kNoName;
+}
+
 // --- Life in the running scene -------------------------------------------------
 
 void Node::onEnter() {
@@ -382,7 +398,14 @@ void Node::visit(DrawList& list, const AffineTransform& parentToWorld) {
   const Ptr<Node>* const end = child + children_.size();
   for (; child != end && (*child)->localZOrder_ < 0; ++child) (*child)->visit(list, toWorld);
   draw(list, toWorld);
-  for (; child != end; ++child) (*child)->visit(list, toWorld);
+  for (; child != end; ++child) {
+    // A layer of thousands of nodes outgrows the caches: ask for the ones
+    // coming while this one is drawn.
+    if (end - child > static_cast<ptrdiff_t>(kPrefetchAhead)) {
+      prefetchObject(child[kPrefetchAhead].get(), sizeof(Node));
+    }
+    (*child)->visit(list, toWorld);
+  }
 }
 
 void Node::draw(DrawList&, const AffineTransform&) {}

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -106,8 +107,8 @@ class Node : public Ref {
   const Color3B& getColor() const { return color_; }
   void setTag(int tag) { tag_ = tag; }
   int getTag() const { return tag_; }
-  void setName(const std::string& name) { name_ = name; }
-  const std::string& getName() const { return name_; }
+  void setName(const std::string& name);
+  const std::string& getName() const;  // empty when none was given
 
   // --- Life in the running scene.
   bool isRunning() const { return running_; }
@@ -163,37 +164,40 @@ class Node : public Ref {
  protected:
   Node();
 
-  std::vector<Ptr<Node>> children_;
-  Node* parent_ = nullptr;  // not owning
-
+  // The members come in the order the frame's walks read them (an action
+  // moving or turning the node, then drawing it), so that a scene of
+  // thousands of nodes touches as few cache lines of each as it can.
+  //
   // Geometry: a change after construction goes through the setters, which
   // mark the cached node-to-parent transform stale. (A constructor may set
   // these directly: nothing has read the transform yet.)
   Vec2 position_;
-  Vec2 anchorPoint_;
-  Size contentSize_;
   float scaleX_ = 1.0f;
   float scaleY_ = 1.0f;
   float rotation_ = 0.0f;
-  bool ignoreAnchor_ = false;
   int localZOrder_ = 0;
-  uint32_t orderOfArrival_ = 0;
-  bool reorderDirty_ = false;
-
   bool visible_ = true;
-  uint8_t opacity_ = 255;
-  Color3B color_;
-  int tag_ = INVALID_TAG;
-  std::string name_;
-
+  bool ignoreAnchor_ = false;
+  bool reorderDirty_ = false;
   bool running_ = false;
   bool paused_ = false;
 
  private:
-  void markTransformDirty() { transformDirty_ = true; }
-
-  mutable AffineTransform nodeToParent_;
   mutable bool transformDirty_ = true;
+  mutable AffineTransform nodeToParent_;
+
+ protected:
+  std::vector<Ptr<Node>> children_;
+  Node* parent_ = nullptr;  // not owning
+  Vec2 anchorPoint_;
+  Size contentSize_;
+  uint32_t orderOfArrival_ = 0;
+  uint8_t opacity_ = 255;
+  Color3B color_;
+  int tag_ = INVALID_TAG;
+
+ private:
+  void markTransformDirty() { transformDirty_ = true; }
 
   void insertSorted(Ptr<Node> child);
   // onExit and cleanup of a child that is leaving; does not touch children_.
@@ -211,6 +215,9 @@ class Node : public Ref {
   friend class Scheduler;
   uint32_t actionSlot_ = UINT32_MAX;
   uint32_t stepSlot_ = UINT32_MAX;
+
+  // Few nodes have a name: it is kept apart, made when one is given.
+  std::unique_ptr<std::string> name_;  // may be null: no name
 };
 
 }  // namespace engine

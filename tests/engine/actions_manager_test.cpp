@@ -105,6 +105,38 @@ TEST_F(ActionsManager, StopsByTag) {
   EXPECT_EQ(other->clone()->getTag(), 2);
 }
 
+// A node keeps its first few actions beside its place in the manager and the
+// rest in a list of their own; stopping some on either side moves the others
+// up. Each remaining move must still run exactly once a frame: the position
+// is the sum of what every running move adds.
+TEST_F(ActionsManager, ManyActionsOnOneNodeEachRunOnceAFrameWhateverIsStopped) {
+  std::vector<Ptr<Action>> moves;
+  for (float speed : {64.0f, 128.0f, 256.0f, 512.0f, 1024.0f}) {
+    moves.push_back(MoveBy::create(10.0, Vec2(speed * 10, 0)));  // speed points a second
+    node_->runAction(moves.back());
+  }
+  step(16, kFrame);  // a quarter of a second
+  EXPECT_FLOAT_EQ(node_->getPositionX(), (64 + 128 + 256 + 512 + 1024) / 4.0f);
+
+  node_->stopAction(moves[0]);
+  node_->stopAction(moves[3]);
+  EXPECT_EQ(node_->getNumberOfRunningActions(), 3u);
+  EXPECT_EQ(moves[3]->getTarget(), nullptr);
+  step(16, kFrame);
+  EXPECT_FLOAT_EQ(node_->getPositionX(), 496 + (128 + 256 + 1024) / 4.0f);
+
+  node_->stopAction(moves[2]);
+  node_->runAction(moves[0]);  // again, from its start, after the others
+  step(16, kFrame);
+  EXPECT_FLOAT_EQ(node_->getPositionX(), 848 + (128 + 1024 + 64) / 4.0f);
+  EXPECT_EQ(node_->getNumberOfRunningActions(), 3u);
+
+  node_->stopAllActions();
+  step(16, kFrame);
+  EXPECT_FLOAT_EQ(node_->getPositionX(), 1152);
+  EXPECT_EQ(node_->getNumberOfRunningActions(), 0u);
+}
+
 // A node whose actions have all gone gives its place in the manager to the
 // next node that starts one; nothing the first node (or its old action) asks
 // afterwards may reach the second node's actions.
