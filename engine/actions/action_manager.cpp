@@ -384,8 +384,10 @@ void ActionManager::update(double dt) {
   for (uint32_t ti = impl.first; ti != Impl::kNone; ti = impl.slots[ti].next) {
     if (ahead != Impl::kNone) {
       const Impl::Target& coming = impl.slots[ahead];
-      prefetchObject(coming.node, sizeof(Node));
-      prefetchObject(coming.inlined[0].action.get(), sizeof(Action));
+      if (!coming.paused) {  // a scene about to enter waits, paused: nothing to read
+        prefetchObject(coming.node, sizeof(Node));
+        prefetchObject(coming.inlined[0].action.get(), sizeof(Action));
+      }
       ahead = coming.next;
     }
     impl.stepTarget(ti, dt);

@@ -147,8 +147,10 @@ struct Scheduler::Impl {
     step.paused = paused;
     step.removed = false;
     step.live = true;
-    callOf(step).interval = 0;
-    callOf(step).elapsed = 0;
+    if (!isUpdate) {
+      callOf(step).interval = 0;
+      callOf(step).elapsed = 0;
+    }
     step.before = last;
     step.after = nullptr;
     (last == nullptr ? first : last->after) = &step;
@@ -197,12 +199,18 @@ struct Scheduler::Impl {
       owner.head = firstFreeTarget;
       firstFreeTarget = step.owner;
     }
-    StepCall& call = callOf(step);
-    Scheduler::Callback callback = std::move(call.callback);
-    Scheduler::Callback replacement = std::move(call.replacement);
-    call.callback = nullptr;
-    call.replacement = nullptr;
-    call.key.clear();  // keeps its capacity for the slot's next key
+    // An update step never filled its StepCall: a scene of stepping nodes
+    // going away leaves those untouched.
+    Scheduler::Callback callback;
+    Scheduler::Callback replacement;
+    if (!step.isUpdate) {
+      StepCall& call = callOf(step);
+      callback = std::move(call.callback);
+      replacement = std::move(call.replacement);
+      call.callback = nullptr;
+      call.replacement = nullptr;
+      call.key.clear();  // keeps its capacity for the slot's next key
+    }
     step.target = nullptr;
     step.live = false;
     step.replaced = false;
@@ -344,7 +352,7 @@ void Scheduler::update(float dt) {
   for (size_t i = 0; i < kPrefetchAhead && ahead != nullptr; ++i) ahead = ahead->after;
   for (Step* step = impl.first; step != nullptr; step = step->after) {
     if (ahead != nullptr) {
-      prefetchObject(ahead->target, sizeof(Node));
+      if (!ahead->paused && !ahead->removed) prefetchObject(ahead->target, sizeof(Node));
       ahead = ahead->after;
     }
     if (!step->removed && !step->paused) impl.run(*step, dt);

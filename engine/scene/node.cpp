@@ -29,6 +29,14 @@ EventDispatcher* eventDispatcher() {
   return Director::getInstance()->getEventDispatcher();
 }
 
+// A layer of thousands of nodes outgrows the caches: each walk over the
+// children asks for the ones coming while the one at `i` is worked on.
+void prefetchChildAhead(const std::vector<Ptr<Node>>& children, size_t i) {
+  if (i + kPrefetchAhead < children.size()) {
+    prefetchObject(children[i + kPrefetchAhead].get(), sizeof(Node));
+  }
+}
+
 bool drawsBefore(const Ptr<Node>& lhs, const Ptr<Node>& rhs) {
   if (lhs->getLocalZOrder() != rhs->getLocalZOrder()) {
     return lhs->getLocalZOrder() < rhs->getLocalZOrder();
@@ -280,22 +288,25 @@ void Node::onEnter() {
   if (!paused_) resumeOwnWork();
   // A copy, so a child's onEnter may add or remove siblings safely.
   const std::vector<Ptr<Node>> children = children_;
-  for (const Ptr<Node>& child : children) {
-    if (child->parent_ == this) child->onEnter();
+  for (size_t i = 0; i < children.size(); ++i) {
+    prefetchChildAhead(children, i);
+    if (children[i]->parent_ == this) children[i]->onEnter();
   }
 }
 
 void Node::onEnterTransitionDidFinish() {
   const std::vector<Ptr<Node>> children = children_;
-  for (const Ptr<Node>& child : children) {
-    if (child->parent_ == this) child->onEnterTransitionDidFinish();
+  for (size_t i = 0; i < children.size(); ++i) {
+    prefetchChildAhead(children, i);
+    if (children[i]->parent_ == this) children[i]->onEnterTransitionDidFinish();
   }
 }
 
 void Node::onExit() {
   const std::vector<Ptr<Node>> children = children_;
-  for (const Ptr<Node>& child : children) {
-    if (child->parent_ == this) child->onExit();
+  for (size_t i = 0; i < children.size(); ++i) {
+    prefetchChildAhead(children, i);
+    if (children[i]->parent_ == this) children[i]->onExit();
   }
   pauseOwnWork();
   running_ = false;
@@ -305,7 +316,10 @@ void Node::cleanup() {
   stopAllActions();
   unscheduleAllCallbacks();
   if (EventDispatcher* events = eventDispatcher()) events->removeEventListenersForTarget(this);
-  for (const Ptr<Node>& child : children_) child->cleanup();
+  for (size_t i = 0; i < children_.size(); ++i) {
+    prefetchChildAhead(children_, i);
+    children_[i]->cleanup();
+  }
 }
 
 void Node::pause() {
@@ -399,11 +413,7 @@ void Node::visit(DrawList& list, const AffineTransform& parentToWorld) {
   for (; child != end && (*child)->localZOrder_ < 0; ++child) (*child)->visit(list, toWorld);
   draw(list, toWorld);
   for (; child != end; ++child) {
-    // A layer of thousands of nodes outgrows the caches: ask for the ones
-    // coming while this one is drawn.
-    if (end - child > static_cast<ptrdiff_t>(kPrefetchAhead)) {
-      prefetchObject(child[kPrefetchAhead].get(), sizeof(Node));
-    }
+    prefetchChildAhead(children_, static_cast<size_t>(child - children_.data()));
     (*child)->visit(list, toWorld);
   }
 }
