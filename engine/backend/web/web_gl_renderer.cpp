@@ -90,18 +90,9 @@ WebGlRenderer::WebGlRenderer() {
 
   glGenBuffers(1, &vertexBuffer_);
   glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kCapacity * 4 * sizeof(Vertex)), nullptr,
-               GL_DYNAMIC_DRAW);
-  const auto stride = static_cast<GLsizei>(sizeof(Vertex));
   glEnableVertexAttribArray(POSITION);
-  glVertexAttribPointer(POSITION, 2, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<const void*>(offsetof(Vertex, position)));
   glEnableVertexAttribArray(UV);
-  glVertexAttribPointer(UV, 2, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<const void*>(offsetof(Vertex, uv)));
   glEnableVertexAttribArray(COLOR);
-  glVertexAttribPointer(COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                        reinterpret_cast<const void*>(offsetof(Vertex, color)));
 
   const uint8_t white[4] = {255, 255, 255, 255};
   white_ = createTexture(white, 1, 1);
@@ -149,10 +140,32 @@ void WebGlRenderer::buildProgram() {
   glUniform1i(samplerLocation_, 0);
 }
 
+namespace {
+
+bool everyPixelOpaque(const uint8_t* rgba, int width, int height) {
+  const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+  for (size_t i = 0; i < count; ++i) {
+    if (rgba[4 * i + 3] != 255) return false;
+  }
+  return true;
+}
+
+// Every corner of the run's quads at full opacity.
+bool everyCornerOpaque(const Vertex* corners, size_t quads) {
+  for (size_t i = 0; i < quads * 4; ++i) {
+    if (corners[i].color.a != 255) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 uint32_t WebGlRenderer::createTexture(const uint8_t* rgba, int width, int height) {
   GLuint texture = 0;
   glGenTextures(1, &texture);
   if (!texture) return 0;
+  if (opaque_.size() <= texture) opaque_.resize(texture + 1, false);
+  opaque_[texture] = everyPixelOpaque(rgba, width, height);
   glBindTexture(GL_TEXTURE_2D, texture);
   // Any size: no mipmaps, edges clamped (what WebGL allows for every size).
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -164,6 +177,7 @@ uint32_t WebGlRenderer::createTexture(const uint8_t* rgba, int width, int height
 }
 
 void WebGlRenderer::deleteTexture(uint32_t texture) {
+  if (texture < opaque_.size()) opaque_[texture] = false;
   const GLuint name = texture;
   glDeleteTextures(1, &name);
 }
@@ -199,10 +213,20 @@ void WebGlRenderer::draw(const DrawList& list, const Backend::View& view, const 
   glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
   glActiveTexture(GL_TEXTURE0);
+  state_ = DrawState{};
 
-  // One call per run of quads that share a style, the run's vertices
-  // uploaded straight from the list.
+  // The frame's vertices go up in one upload, straight from the list, into
+  // a fresh store (the last frame's may still be read by the GPU): a run
+  // that overwrote what the run before it had just drawn from would make
+  // the driver copy the buffer or wait. Then one call per run of quads that
+  // share a style, each from its own place in the store.
   const size_t quads = list.size();
+  if (quads == 0) {
+    finishDraw();
+    return;
+  }
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads * 4 * sizeof(Vertex)),
+               list.vertices(), GL_STREAM_DRAW);
   for (size_t first = 0; first < quads;) {
     const QuadStyle& style = list.style(first);
     size_t end = first + 1;
@@ -215,25 +239,65 @@ void WebGlRenderer::draw(const DrawList& list, const Backend::View& view, const 
       const uint32_t id = style.texture->getBackendId();
       texture = id < textures.size() ? textures[id] : 0;
     }
-    if (texture != 0) drawRun(list.corners(first), end - first, texture, style.blend);
+    if (texture != 0) drawRun(list.corners(first), first, end - first, texture, style.blend);
     first = end;
   }
-  glDisable(GL_SCISSOR_TEST);
+  finishDraw();
 }
 
-void WebGlRenderer::drawRun(const Vertex* corners, size_t quads, uint32_t texture,
+void WebGlRenderer::finishDraw() {
+  glDisable(GL_SCISSOR_TEST);
+  // What other code may bind or set meanwhile (a texture's upload, a
+  // read-back) is not tracked: the next frame sets everything again.
+  glEnable(GL_BLEND);
+}
+
+void WebGlRenderer::drawRun(const Vertex* corners, size_t first, size_t quads, uint32_t texture,
                             BlendMode blend) {
-  // As SDL blends: normal is source alpha over, keeping the destination's
-  // coverage; additive adds the source times its alpha and leaves alpha.
-  if (blend == BlendMode::ADDITIVE) {
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-  } else {
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  // A normal run of opaque quads on an opaque texture covers what is below
+  // it whatever the blending, so it is drawn without: the same pixels, with
+  // no read of the destination (a full-screen sky is a whole screen of
+  // reads on a phone).
+  const bool opaque = blend == BlendMode::NORMAL && texture < opaque_.size() && opaque_[texture] &&
+                      everyCornerOpaque(corners, quads);
+  const Blending blending = opaque                         ? Blending::NONE
+                            : blend == BlendMode::ADDITIVE ? Blending::ADDITIVE
+                                                           : Blending::NORMAL;
+  setBlending(blending);
+  if (state_.texture != texture) {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    state_.texture = texture;
   }
-  glBindTexture(GL_TEXTURE_2D, texture);
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(quads * 4 * sizeof(Vertex)), corners);
+  // The fixed index pattern counts from the run's first corner.
+  const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+  const size_t base = first * 4 * sizeof(Vertex);
+  glVertexAttribPointer(POSITION, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(base + offsetof(Vertex, position)));
+  glVertexAttribPointer(UV, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(base + offsetof(Vertex, uv)));
+  glVertexAttribPointer(COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                        reinterpret_cast<const void*>(base + offsetof(Vertex, color)));
   glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_SHORT, nullptr);
   ++drawCalls_;
+}
+
+void WebGlRenderer::setBlending(Blending blending) {
+  if (state_.blending == blending) return;
+  if (blending == Blending::NONE) {
+    glDisable(GL_BLEND);
+  } else {
+    if (state_.blending == Blending::NONE || state_.blending == Blending::UNSET) {
+      glEnable(GL_BLEND);
+    }
+    // As SDL blends: normal is source alpha over, keeping the destination's
+    // coverage; additive adds the source times its alpha and leaves alpha.
+    if (blending == Blending::ADDITIVE) {
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    } else {
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
+  }
+  state_.blending = blending;
 }
 
 void WebGlRenderer::readPixels(int width, int height, std::vector<Color4B>& pixels) const {

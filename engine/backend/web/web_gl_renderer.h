@@ -12,11 +12,13 @@
 namespace engine {
 
 // Draws the engine's draw list with WebGL (OpenGL ES 2): one vertex buffer
-// into which each run of quads that share a texture and a blend mode (at
-// most kCapacity of them) is uploaded straight from the list's own vertex
-// array, and drawn with one call through a fixed index pattern uploaded
-// once. The vertex shader maps design points to output pixels, so the CPU
-// touches no vertex. A steady frame allocates nothing.
+// into which the frame's whole list is uploaded straight from its own vertex
+// array, once a frame; each run of quads that share a texture and a blend
+// mode (at most kCapacity of them) is drawn from its place in it with one
+// call through a fixed index pattern uploaded once. The vertex shader maps
+// design points to output pixels, so the CPU touches no vertex. A steady
+// frame allocates nothing of ours. A run of opaque quads on an opaque
+// texture is drawn without blending (the same pixels, fewer reads).
 //
 // It draws what the SDL backend's renderer draws: the same mapping from
 // design points through the view and the letterbox to output pixels, the
@@ -53,7 +55,17 @@ class WebGlRenderer {
   size_t lastDrawCalls() const { return drawCalls_; }
 
  private:
-  void drawRun(const Vertex* corners, size_t quads, uint32_t texture, BlendMode blend);
+  enum class Blending { UNSET, NONE, NORMAL, ADDITIVE };
+  // The GL state a frame's runs set, so that each change is made once.
+  struct DrawState {
+    Blending blending = Blending::UNSET;
+    uint32_t texture = 0;
+  };
+
+  void drawRun(const Vertex* corners, size_t first, size_t quads, uint32_t texture,
+               BlendMode blend);
+  void setBlending(Blending blending);
+  void finishDraw();
   void buildProgram();
 
   uint32_t program_ = 0;
@@ -64,6 +76,8 @@ class WebGlRenderer {
   int mapLocation_ = -1;
   int samplerLocation_ = -1;
   size_t drawCalls_ = 0;
+  DrawState state_;
+  std::vector<bool> opaque_;  // by GL texture name: every texel at full alpha
 };
 
 }  // namespace engine
