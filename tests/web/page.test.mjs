@@ -1,5 +1,5 @@
 // The page around the game: its messages when the browser lacks what the
-// game needs, the rotate notice in portrait, the offline second visit, and
+// game needs or the address asks for the test's clock, the rotate notice in portrait, the offline second visit, and
 // the home-screen manifest with its icons.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
@@ -53,6 +53,21 @@ test('a browser without WebAssembly or WebGL gets a message, not a blank page', 
       assert.equal(await page.locator('#loading').isVisible(), false, lacks);
       // The game was never started.
       assert.equal(await page.evaluate(() => typeof window.tellarune), 'undefined', lacks);
+    });
+  }
+});
+
+test("the test's steady clock is refused outside the bot's play", async () => {
+  const cases = [
+    { query: '?clock=steady', says: /only with \?autoplay/ },
+    { query: '?clock=fast&autoplay', says: /takes only steady/ },
+    { query: '?clock=steady&autoplay&headless', says: /cannot be combined/ },
+  ];
+  for (const { query, says } of cases) {
+    await withBrowser(LAPTOP, async (page) => {
+      await page.goto(server.url + query);
+      await page.waitForSelector('body[data-phase="stopped"]', { timeout: 60000 });
+      assert.match(await page.locator('#message').innerText(), says, query);
     });
   }
 });

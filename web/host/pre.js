@@ -4,6 +4,8 @@
 (function() {
   // ?autoplay&seed=7&replay=runs/a.replay -> --autoplay --seed 7 --replay runs/a.replay;
   // ?autoplay=runner is --autoplay --runner-only (the bot only jumps).
+  // ?clock=steady is the page's own (the desktop has no such option): the
+  // host reads it from Module['clock'].
   var fromQuery = function(search) {
     var args = [];
     var flags = {autoplay: 1, report: 1, mischief: 1, headless: 1};
@@ -14,6 +16,8 @@
         if (key === 'autoplay' && value === 'runner') args.push('--runner-only');
       } else if (valued[key]) {
         args.push('--' + key, value);
+      } else if (key === 'clock') {
+        Module['clock'] = value;
       }
     });
     return args;

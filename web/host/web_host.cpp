@@ -34,6 +34,7 @@ extern "C" {
 void web_host_fetch_art(const char* folder, void (*done)(void*, int), void* self);
 void web_host_ready();
 void web_host_error(const char* message);
+int web_host_clock();
 }
 
 namespace {
@@ -43,6 +44,10 @@ constexpr const char* kAssetRoot = "/assets/";
 // How long one animation frame may run turns flat out (headless), so the
 // page still answers.
 constexpr double kFlatOutMs = 40.0;
+// The most wall-clock time one animation frame catches up on the steady
+// clock: after a stall (a hidden page, a busy browser) the game goes on
+// where it was rather than leaping ahead.
+constexpr double kMaxCatchUp = 0.25;  // seconds
 
 engine::Scene* shownScene() {
   engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
@@ -125,6 +130,29 @@ const char* desktopOnly(const HostOptions& o) {
 
 WebHost::WebHost(const HostOptions& options) : options_(options) {}
 
+// ?clock=steady: only for a session the bot plays (the browser test). A
+// player's game keeps the Director's clock, which slows the game down on a
+// device too slow for it rather than skipping pictures; a replay and
+// ?headless have clocks of their own.
+bool WebHost::readClockOption(std::string& error) {
+  const int clock = web_host_clock();
+  if (clock < 0) {
+    error = "?clock takes only steady";
+    return false;
+  }
+  steadyClock_ = clock == 1;
+  if (!steadyClock_) return true;
+  if (!options_.autoplay) {
+    error = "?clock=steady plays only with ?autoplay";
+    return false;
+  }
+  if (!options_.replay.empty() || options_.headless) {
+    error = "?clock=steady cannot be combined with ?replay or ?headless";
+    return false;
+  }
+  return true;
+}
+
 WebHost::~WebHost() = default;
 
 bool WebHost::start(std::string& error) {
@@ -132,6 +160,7 @@ bool WebHost::start(std::string& error) {
     error = std::string(option) + " is not available in the browser";
     return false;
   }
+  if (!readClockOption(error)) return false;
   if (!options_.replay.empty()) {
     replay_ = std::make_unique<Replay>();
     if (!Replay::read(options_.replay, *replay_, error)) return false;
@@ -198,7 +227,8 @@ void WebHost::launch() {
   // Headless on the web: frames as fast as the browser can run them, on
   // the fixed 1/60 s clock (or a replay's own), the canvas showing the
   // latest at each animation frame.
-  session.fixedClock = options_.headless;
+  // The steady clock: the same fixed frames, paced by the wall clock.
+  session.fixedClock = options_.headless || steadyClock_;
   session.paced = false;  // the animation frame paces
   session.frameLimit = options_.frames;
   session.autoplay = autoplay_.get();
@@ -212,15 +242,43 @@ void WebHost::launch() {
 void WebHost::frame(void* self) {
   auto* host = static_cast<WebHost*>(self);
   if (!host->running_) return;
+  if (host->steadyClock_) {
+    host->steadyFrame();
+    return;
+  }
   const double start = emscripten_get_now();
   do {
-    if (!host->session_->turn()) {
-      host->running_ = false;
-      emscripten_cancel_main_loop();
-      host->finishReplay();
-      return;
-    }
+    if (!host->turn()) return;
   } while (host->options_.headless && emscripten_get_now() - start < kFlatOutMs);
+}
+
+bool WebHost::turn() {
+  if (session_->turn()) return true;
+  running_ = false;
+  emscripten_cancel_main_loop();
+  finishReplay();
+  return false;
+}
+
+// As many 1/60 s frames as the wall clock has moved on since the last
+// animation frame; only the last of them is drawn, since the canvas shows
+// one picture per animation frame anyway. A browser that draws slowly thus
+// plays the same game as a fast one, frame for frame, at the wall clock's
+// pace.
+void WebHost::steadyFrame() {
+  const double now = emscripten_get_now() / 1000.0;
+  // The first animation frame steps one frame.
+  const double elapsed = lastClock_ < 0 ? PlaySession::kFixedFrame : now - lastClock_;
+  lastClock_ = now;
+  owedTime_ += std::clamp(elapsed, 0.0, kMaxCatchUp);
+  const auto due = static_cast<int>(owedTime_ / PlaySession::kFixedFrame);
+  owedTime_ -= due * PlaySession::kFixedFrame;
+  if (due > 0) ++steppedAnimationFrames_;
+  for (int i = 1; i <= due; ++i) {
+    backend_->setDrawing(i == due);
+    if (!turn()) break;
+  }
+  backend_->setDrawing(true);
 }
 
 bool WebHost::afterFrame(uint64_t frame) {
@@ -278,17 +336,18 @@ std::string WebHost::describe() const {
   std::snprintf(
       text, sizeof text,
       "{\"frame\":%" PRIu64 ",\"framesDrawn\":%" PRIu64
-      ",\"scene\":\"%s\",\"state\":%s,\"paused\":%s,\"background\":%s,\"malfunction\":%s,\"tvBroken\":%s,"
+      ",\"scene\":\"%s\",\"state\":%s,\"paused\":%s,\"background\":%s,\"malfunction\":%s,"
+      "\"tvBroken\":%s,"
       "\"score\":%d,\"best\":%d,\"picture\":\"%016" PRIx64
       "\",\"folder\":\"%s\",\"frameWidth\":%d,\"frameHeight\":%d,\"running\":%s,"
-      "\"finished\":%s}",
+      "\"finished\":%s,\"steadyFrames\":%" PRIu64 "}",
       frames_, backend_ ? backend_->framesRendered() : 0, sceneName(scene), state,
       layer && layer->getPaused() ? "true" : "false",
       app && app->isInBackground() ? "true" : "false",
       layer && layer->getTvNoise() && layer->getTvNoise()->getRunning() ? "true" : "false",
-      layer && !layer->getTvOk() ? "true" : "false",
-      layer ? layer->getScore() : -1, best, picture, folder_.c_str(), static_cast<int>(frame.width),
-      static_cast<int>(frame.height), running_ ? "true" : "false", finished_ ? "true" : "false");
+      layer && !layer->getTvOk() ? "true" : "false", layer ? layer->getScore() : -1, best, picture,
+      folder_.c_str(), static_cast<int>(frame.width), static_cast<int>(frame.height),
+      running_ ? "true" : "false", finished_ ? "true" : "false", steppedAnimationFrames_);
   return text;
 }
 

@@ -14,10 +14,10 @@ class Replay;
 
 // The game in a web page: the desktop host's options (from the page's
 // address: ?autoplay, ?seed=N, ?replay=URL, ?report, ?frames=N, ?scene=NAME,
-// ?window=WxH, ?headless), the web backend on the module's canvas, the art folder the
-// launch frame picks downloaded into the in-memory file system, the
-// settings read from the browser's store, and then the frame loop on the
-// browser's animation frame, with the bot or a replay when asked.
+// ?window=WxH, ?headless, ?clock=steady), the web backend on the module's canvas, the art folder
+// the launch frame picks downloaded into the in-memory file system, the settings read from the
+// browser's store, and then the frame loop on the browser's animation frame, with the bot or a
+// replay when asked.
 class WebHost {
  public:
   explicit WebHost(const HostOptions& options);
@@ -42,7 +42,11 @@ class WebHost {
   static void onArtReady(void* self, int ok);
   void onStoreReady();
   void launch();
+  bool readClockOption(std::string& error);
   static void frame(void* self);
+  void steadyFrame();
+  // One turn of the session; false (and the loop stopped) when it is over.
+  bool turn();
   bool afterFrame(uint64_t frame);
   void finishReplay();
 
@@ -56,4 +60,9 @@ class WebHost {
   bool running_ = false;
   bool finished_ = false;
   uint64_t frames_ = 0;
+  // ?clock=steady: fixed 1/60 s frames at the wall clock's pace.
+  bool steadyClock_ = false;
+  double lastClock_ = -1.0;              // seconds; below 0 before the first animation frame
+  double owedTime_ = 0.0;                // wall-clock time not yet stepped, seconds
+  uint64_t steppedAnimationFrames_ = 0;  // animation frames that stepped a frame
 };

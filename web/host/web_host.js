@@ -90,6 +90,13 @@ mergeInto(LibraryManager.library, {
     }).then(function() { finish(true); }, function(e) { fail(e.message || String(e)); });
   },
 
+  // The page's ?clock: 0 when not given, 1 for steady, -1 for anything else.
+  web_host_clock: function() {
+    var clock = Module['clock'];
+    if (clock === undefined) return 0;
+    return clock === 'steady' ? 1 : -1;
+  },
+
   web_host_ready__deps: ['$WebHostPage'],
   web_host_ready: function() {
     WebHostPage.call('onReady', []);

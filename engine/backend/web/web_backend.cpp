@@ -129,6 +129,7 @@ void WebBackend::render(const DrawList& list, const View& view) {
   if (!renderer_) return;
   lastList_ = &list;
   lastView_ = view;
+  if (!drawing_) return;
   renderer_->draw(list, view, box_, canvasWidth_, canvasHeight_, textures_);
   ++framesRendered_;
 }

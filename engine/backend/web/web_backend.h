@@ -64,10 +64,16 @@ class WebBackend : public Backend {
   // is playing).
   void setLiveInput(bool live) { liveInput_ = live; }
 
+  // Off: render() keeps the list (for readPixels) but draws nothing, for a
+  // host that steps several frames in one animation frame and shows only
+  // the last of them. On by default.
+  void setDrawing(bool drawing) { drawing_ = drawing; }
+
   // Draws the last rendered list again and reads the canvas back, rows from
   // the top-left corner.
   bool readPixels(std::vector<Color4B>& pixels, int& width, int& height);
 
+  // Frames drawn on the canvas (render calls while drawing is on).
   uint64_t framesRendered() const { return framesRendered_; }
   size_t lastDrawCalls() const;
   const Letterbox& getLetterbox() const { return box_; }
@@ -89,6 +95,7 @@ class WebBackend : public Backend {
   View lastView_;
   uint64_t framesRendered_ = 0;
   bool liveInput_ = true;
+  bool drawing_ = true;
   bool escaped_ = false;  // in the background by Escape (a tap or key comes back)
   bool hidden_ = false;   // in the background because the page is hidden
 };
