@@ -159,6 +159,9 @@ memory_hd="$(grep 'folder=ipadhd' "$work/memory.out")"
 textures_hd="$(grep '^textures ' "$work/textures.out")"
 cpu="$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n1)"
 [ -n "$cpu" ] || cpu="$(uname -m)"
+# The machine's threads, and those the run was held to (taskset) when fewer.
+threads="$(nproc --all) threads"
+[ "$(nproc)" = "$(nproc --all)" ] || threads="$threads, the run held to $(nproc)"
 
 section="$work/section.md"
 {
@@ -167,7 +170,7 @@ section="$work/section.md"
   echo
   echo "Measured by \`scripts/perf_report.sh\` on $(date -u +%Y-%m-%d) at commit" \
     "\`$(git rev-parse --short HEAD 2>/dev/null || echo unknown)\`, Release build," \
-    "on $cpu ($(nproc) threads, load average $(cut -d' ' -f1-3 /proc/loadavg))." \
+    "on $cpu ($threads, load average $(cut -d' ' -f1-3 /proc/loadavg))." \
     "Times are wall-clock and move with the machine's load."
   echo
   echo "| figure | measured | goal | |"
