@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <tuple>
 
 #include "engine/actions/move_by.h"
@@ -232,6 +233,48 @@ TEST_F(SceneNodeTest, EnterAndExitReachTheWholeSubtreeInOrder) {
   const std::vector<std::string> expected = {"enter parent", "enter child", "exit child",
                                              "exit parent"};
   EXPECT_EQ(log, expected);
+}
+
+// A child's entering or leaving may change its siblings: one removed before
+// the walk reaches it is skipped, one added is entered by the addition, and
+// every other child is reached exactly once.
+TEST_F(SceneNodeTest, AChildEnteringOrLeavingMayAddAndRemoveSiblings) {
+  class Visitor : public Node {
+   public:
+    void onEnter() override {
+      Node::onEnter();
+      ++enters;
+      if (onEnterDo) onEnterDo();
+    }
+    void onExit() override {
+      ++exits;
+      if (onExitDo) onExitDo();
+      Node::onExit();
+    }
+    int enters = 0;
+    int exits = 0;
+    std::function<void()> onEnterDo, onExitDo;
+  };
+  Ptr<Node> parent = Node::create();
+  std::vector<Ptr<Visitor>> kids;
+  for (int i = 0; i < 5; ++i) kids.push_back(Ptr<Visitor>(new Visitor()));
+  for (int i = 0; i < 4; ++i) parent->addChild(kids[i]);
+  Visitor& first = *kids[0];
+  first.onEnterDo = [&] {
+    parent->removeChild(kids[2]);  // not reached yet
+    parent->addChild(kids[4]);
+  };
+  first.onExitDo = [&] { parent->removeChild(kids[3]); };
+
+  scene_->addChild(parent);
+  const std::vector<int> enters = {kids[0]->enters, kids[1]->enters, kids[2]->enters,
+                                   kids[3]->enters, kids[4]->enters};
+  EXPECT_EQ(enters, (std::vector<int>{1, 1, 0, 1, 1}));
+
+  parent->removeFromParent();
+  const std::vector<int> exits = {kids[0]->exits, kids[1]->exits, kids[3]->exits, kids[4]->exits};
+  EXPECT_EQ(exits, (std::vector<int>{1, 1, 1, 1}));  // the removed one left with its removal
+  EXPECT_EQ(parent->getChildrenCount(), 3u);
 }
 
 TEST_F(SceneNodeTest, TagsFindChildren) {
