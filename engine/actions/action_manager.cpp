@@ -5,7 +5,6 @@
 
 #include "engine/actions/action.h"
 #include "engine/core/assert.h"
-#include "engine/core/prefetch.h"
 #include "engine/scene/node.h"
 
 namespace engine {
@@ -373,23 +372,8 @@ void ActionManager::update(double dt) {
   ENGINE_ASSERT(!impl.updating, "ActionManager::update is not reentrant");
   impl.updating = true;
   // Targets that arrive during the loop join the chain's end; their entries
-  // are fresh, so they step from the next frame. A second cursor runs a few
-  // targets ahead and asks for their nodes and first actions, which a large
-  // scene would otherwise wait for one at a time; nothing is unchained during
-  // the loop, so it stays on the chain.
-  uint32_t ahead = impl.first;
-  for (size_t i = 0; i < kPrefetchAhead && ahead != Impl::kNone; ++i) {
-    ahead = impl.slots[ahead].next;
-  }
+  // are fresh, so they step from the next frame.
   for (uint32_t ti = impl.first; ti != Impl::kNone; ti = impl.slots[ti].next) {
-    if (ahead != Impl::kNone) {
-      const Impl::Target& coming = impl.slots[ahead];
-      if (!coming.paused) {  // a scene about to enter waits, paused: nothing to read
-        prefetchObject(coming.node, sizeof(Node));
-        prefetchObject(coming.inlined[0].action.get(), sizeof(Action));
-      }
-      ahead = coming.next;
-    }
     impl.stepTarget(ti, dt);
   }
   impl.updating = false;

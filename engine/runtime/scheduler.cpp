@@ -4,7 +4,6 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/prefetch.h"
 #include "engine/scene/node.h"
 
 namespace engine {
@@ -345,16 +344,8 @@ void Scheduler::update(float dt) {
   const Step* lastOfFrame = impl.last;  // steps added from here on wait a frame
   impl.updating = true;
   // Steps never move and are only unchained once the loop is over, so the
-  // chain can be followed through whatever the callbacks do. A second cursor
-  // runs a few steps ahead and asks for their targets, which a large scene
-  // would otherwise wait for one at a time.
-  const Step* ahead = impl.first;
-  for (size_t i = 0; i < kPrefetchAhead && ahead != nullptr; ++i) ahead = ahead->after;
+  // chain can be followed through whatever the callbacks do.
   for (Step* step = impl.first; step != nullptr; step = step->after) {
-    if (ahead != nullptr) {
-      if (!ahead->paused && !ahead->removed) prefetchObject(ahead->target, sizeof(Node));
-      ahead = ahead->after;
-    }
     if (!step->removed && !step->paused) impl.run(*step, dt);
     if (step == lastOfFrame) break;
   }

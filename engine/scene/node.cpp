@@ -5,7 +5,6 @@
 #include "engine/actions/action.h"
 #include "engine/actions/action_manager.h"
 #include "engine/core/assert.h"
-#include "engine/core/prefetch.h"
 #include "engine/runtime/director.h"
 #include "engine/runtime/event_dispatcher.h"
 #include "engine/runtime/scheduler.h"
@@ -27,14 +26,6 @@ Scheduler* scheduler() {
 }
 EventDispatcher* eventDispatcher() {
   return Director::getInstance()->getEventDispatcher();
-}
-
-// A layer of thousands of nodes outgrows the caches: each walk over the
-// children asks for the ones coming while the one at `i` is worked on.
-void prefetchChildAhead(const std::vector<Ptr<Node>>& children, size_t i) {
-  if (i + kPrefetchAhead < children.size()) {
-    prefetchObject(children[i + kPrefetchAhead].get(), sizeof(Node));
-  }
 }
 
 bool drawsBefore(const Ptr<Node>& lhs, const Ptr<Node>& rhs) {
@@ -288,25 +279,22 @@ void Node::onEnter() {
   if (!paused_) resumeOwnWork();
   // A copy, so a child's onEnter may add or remove siblings safely.
   const std::vector<Ptr<Node>> children = children_;
-  for (size_t i = 0; i < children.size(); ++i) {
-    prefetchChildAhead(children, i);
-    if (children[i]->parent_ == this) children[i]->onEnter();
+  for (const Ptr<Node>& child : children) {
+    if (child->parent_ == this) child->onEnter();
   }
 }
 
 void Node::onEnterTransitionDidFinish() {
   const std::vector<Ptr<Node>> children = children_;
-  for (size_t i = 0; i < children.size(); ++i) {
-    prefetchChildAhead(children, i);
-    if (children[i]->parent_ == this) children[i]->onEnterTransitionDidFinish();
+  for (const Ptr<Node>& child : children) {
+    if (child->parent_ == this) child->onEnterTransitionDidFinish();
   }
 }
 
 void Node::onExit() {
   const std::vector<Ptr<Node>> children = children_;
-  for (size_t i = 0; i < children.size(); ++i) {
-    prefetchChildAhead(children, i);
-    if (children[i]->parent_ == this) children[i]->onExit();
+  for (const Ptr<Node>& child : children) {
+    if (child->parent_ == this) child->onExit();
   }
   pauseOwnWork();
   running_ = false;
@@ -316,10 +304,7 @@ void Node::cleanup() {
   stopAllActions();
   unscheduleAllCallbacks();
   if (EventDispatcher* events = eventDispatcher()) events->removeEventListenersForTarget(this);
-  for (size_t i = 0; i < children_.size(); ++i) {
-    prefetchChildAhead(children_, i);
-    children_[i]->cleanup();
-  }
+  for (const Ptr<Node>& child : children_) child->cleanup();
 }
 
 void Node::pause() {
@@ -412,10 +397,7 @@ void Node::visit(DrawList& list, const AffineTransform& parentToWorld) {
   const Ptr<Node>* const end = child + children_.size();
   for (; child != end && (*child)->localZOrder_ < 0; ++child) (*child)->visit(list, toWorld);
   draw(list, toWorld);
-  for (; child != end; ++child) {
-    prefetchChildAhead(children_, static_cast<size_t>(child - children_.data()));
-    (*child)->visit(list, toWorld);
-  }
+  for (; child != end; ++child) (*child)->visit(list, toWorld);
 }
 
 void Node::draw(DrawList&, const AffineTransform&) {}
