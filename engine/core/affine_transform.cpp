@@ -1,8 +1,6 @@
 #include "engine/core/affine_transform.h"
 
 #include <algorithm>
-#include <cmath>
-#include <numbers>
 
 namespace engine {
 
@@ -39,21 +37,4 @@ AffineTransform AffineTransform::rotationDegrees(float degrees) {
   return {cs, -sn, sn, cs, 0, 0};
 }
 
-void AffineTransform::cosSinDegrees(float degrees, float& cs, float& sn) {
-  // Quarter turns are exact, so a picture turned by one keeps its edges on
-  // the pixel grid; other angles in single precision, which is all a float
-  // position can hold.
-  const float quarters = degrees / 90.0f;
-  if (quarters == std::nearbyint(quarters) && std::fabs(quarters) < 1e6f) {
-    static constexpr float kCos[4] = {1, 0, -1, 0};
-    static constexpr float kSin[4] = {0, 1, 0, -1};
-    const int q = static_cast<int>(quarters) & 3;  // two's complement: -1 & 3 == 3
-    cs = kCos[q];
-    sn = kSin[q];
-    return;
-  }
-  const float rad = degrees * (std::numbers::pi_v<float> / 180.0f);
-  cs = std::cos(rad);
-  sn = std::sin(rad);
-}
 }  // namespace engine

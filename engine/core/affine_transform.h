@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cmath>
+#include <numbers>
+
 #include "engine/core/rect.h"
 #include "engine/core/vec2.h"
 
@@ -34,7 +37,27 @@ struct AffineTransform {
   static AffineTransform rotationDegrees(float degrees);
   // The cosine and sine of an angle in degrees (counter-clockwise positive,
   // as in mathematics); exact at quarter turns.
-  static void cosSinDegrees(float degrees, float& cs, float& sn);
+  static void cosSinDegrees(float degrees, float& cs, float& sn) {
+    // Quarter turns are exact, so a picture turned by one keeps its edges on
+    // the pixel grid; other angles in single precision, which is all a float
+    // position can hold. (A whole number of quarters below a million turns
+    // converts to int and back unchanged; the test needs no rounding call.)
+    const float quarters = degrees / 90.0f;
+    if (std::fabs(quarters) < 1e6f) {
+      const int whole = static_cast<int>(quarters);
+      if (static_cast<float>(whole) == quarters) {
+        static constexpr float kCos[4] = {1, 0, -1, 0};
+        static constexpr float kSin[4] = {0, 1, 0, -1};
+        const int q = whole & 3;  // two's complement: -1 & 3 == 3
+        cs = kCos[q];
+        sn = kSin[q];
+        return;
+      }
+    }
+    const float rad = degrees * (std::numbers::pi_v<float> / 180.0f);
+    cs = std::cos(rad);
+    sn = std::sin(rad);
+  }
 };
 
 }  // namespace engine

@@ -213,7 +213,7 @@ const AffineTransform& Node::getNodeToParentTransform() const {
   // where its (scaled) lower-left corner goes.
   const Vec2 anchor = getAnchorPointInPoints();
   Vec2 pivot = position_;
-  if (isIgnoreAnchorPointForPosition()) pivot += Vec2(anchor.x * scaleX_, anchor.y * scaleY_);
+  if (ignoreAnchor_) pivot += Vec2(anchor.x * scaleX_, anchor.y * scaleY_);
   AffineTransform& t = nodeToParent_;
   if (rotation_ != 0.0f) {
     float cs = 1.0f, sn = 0.0f;

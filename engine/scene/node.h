@@ -85,7 +85,7 @@ class Node : public Ref {
   virtual void setRotation(float degrees);
   float getRotation() const { return rotation_; }
   // Layers and scenes return true: their position is their lower-left corner.
-  virtual bool isIgnoreAnchorPointForPosition() const { return ignoreAnchor_; }
+  bool isIgnoreAnchorPointForPosition() const { return ignoreAnchor_; }
   void setIgnoreAnchorPointForPosition(bool ignore);
 
   // The content rectangle transformed into the parent's space (includes

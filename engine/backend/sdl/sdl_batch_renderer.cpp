@@ -53,7 +53,7 @@ uint8_t colourByte(float c) {
 
 SdlBatchRenderer::SdlBatchRenderer(SDL_Renderer* renderer, size_t capacityQuads)
     : renderer_(renderer), capacity_(capacityQuads > 0 ? capacityQuads : 1) {
-  xy_.resize(capacity_ * 4);
+  xy_.resize((capacity_ + 1) * 4);  // and a spare slot
   indices_.resize(capacity_ * 6);
   // Corners come bottom-left, bottom-right, top-left, top-right: two
   // triangles (0 1 2) and (1 3 2).
@@ -87,31 +87,55 @@ void SdlBatchRenderer::draw(const DrawList& list, const Backend::View& view, con
   target_ = {box.getOffsetX(), box.getOffsetY(), box.getOffsetX() + box.getFrame().width * s,
              box.getOffsetY() + box.getFrame().height * s};
 
+  const float w = target_.x1 - target_.x0, h = target_.y1 - target_.y0;
+  near_ = {target_.x0 - w, target_.y0 - h, target_.x1 + w, target_.y1 + h};
+
+  // A style is looked up once for each run of quads that share it.
+  const QuadStyle* style = nullptr;
+  SDL_Texture* texture = nullptr;
+  SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+  bool drawable = false;
   const size_t n = list.size();
+  const Vertex* const vertices = list.vertices();
+  const QuadStyle* const styles = n > 0 ? &list.style(0) : nullptr;
   for (size_t i = 0; i < n; ++i) {
-    const QuadStyle& style = list.style(i);
-    SDL_Texture* texture = nullptr;
-    if (style.texture) {
-      const uint32_t id = style.texture->getBackendId();
-      if (id >= textures.size() || !textures[id]) continue;
-      texture = textures[id];
+    const QuadStyle& next = styles[i];
+    if (!style || next.texture != style->texture || next.blend != style->blend) {
+      style = &next;
+      drawable = findTexture(next, textures, texture);
+      blend = toSdl(next.blend);
     }
-    const SDL_BlendMode blend = toSdl(style.blend);
-    const Vertex* in = list.corners(i);
-    SDL_FPoint xy[4];
+    if (!drawable) continue;
+    const Vertex* in = vertices + 4 * i;
+    // Mapped straight into the run's next slot (the spare one past the end
+    // when the run is full); it stays there unless the quad goes elsewhere.
+    SDL_FPoint* xy = &xy_[4 * std::min(count_, capacity_)];
     for (int c = 0; c < 4; ++c) {
       xy[c].x = ax * in[c].position.x + bx;
       xy[c].y = ay * in[c].position.y + by;
     }
     snapAxisAlignedToPixels(xy);
-    switch (classify(in, xy, texture != nullptr)) {
+    const Bounds bounds = boundsOf(xy);
+    // Nearly every quad is small and near the target: SDL draws it as it
+    // stands, whether it lies inside, across the edge or beyond it.
+    const Handling handling = isSmall(bounds) && isNear(bounds)
+                                  ? Handling::AS_IS
+                                  : classifyUncommon(in, xy, bounds, texture != nullptr);
+    switch (handling) {
       case Handling::AS_IS:
-        continueRun(Run::LIST, texture, blend, in);
-        std::copy_n(xy, 4, &xy_[count_ * 4]);
+        if (!runTakes(texture, blend, in)) {
+          // Sending the run leaves the quad's slot as it is; the new run
+          // starts at the first.
+          startRun(Run::LIST, texture, blend, in);
+          if (xy != &xy_[0]) std::copy_n(xy, 4, &xy_[0]);
+        }
         ++count_;
         break;
       case Handling::PIECES:
-        continueRun(Run::PIECES, texture, blend, in);
+        // The pieces read the mapped corners before anything reuses the slot.
+        if (run_ != Run::PIECES || texture != texture_ || blend != blend_) {
+          startRun(Run::PIECES, texture, blend, in);
+        }
         addPieces(in, xy);
         break;
       case Handling::LEAVE_OUT:
@@ -121,26 +145,24 @@ void SdlBatchRenderer::draw(const DrawList& list, const Backend::View& view, con
   flush();
 }
 
-SdlBatchRenderer::Handling SdlBatchRenderer::classify(const Vertex* in, const SDL_FPoint* xy,
-                                                      bool textured) const {
-  const float minX = std::min(std::min(xy[0].x, xy[1].x), std::min(xy[2].x, xy[3].x));
-  const float maxX = std::max(std::max(xy[0].x, xy[1].x), std::max(xy[2].x, xy[3].x));
-  const float minY = std::min(std::min(xy[0].y, xy[1].y), std::min(xy[2].y, xy[3].y));
-  const float maxY = std::max(std::max(xy[0].y, xy[1].y), std::max(xy[2].y, xy[3].y));
+bool SdlBatchRenderer::findTexture(const QuadStyle& style,
+                                   const std::vector<SDL_Texture*>& textures,
+                                   SDL_Texture*& texture) {
+  texture = nullptr;
+  if (!style.texture) return true;
+  const uint32_t id = style.texture->getBackendId();
+  if (id >= textures.size() || !textures[id]) return false;
+  texture = textures[id];
+  return true;
+}
+
+SdlBatchRenderer::Handling SdlBatchRenderer::classifyUncommon(const Vertex* in,
+                                                              const SDL_FPoint* xy, const Bounds& b,
+                                                              bool textured) const {
   const QuadClipper::Box& t = target_;
-  const bool inside = minX >= t.x0 && maxX <= t.x1 && minY >= t.y0 && maxY <= t.y1;
-  const bool small = maxX - minX <= kMaxPiece && maxY - minY <= kMaxPiece;
-  // The common case first: a small quad, or one inside the target that
-  // needs no cutting.
-  if (small && (inside || !textured)) {
-    const float w = t.x1 - t.x0, h = t.y1 - t.y0;
-    if (minX >= t.x0 - w && maxX <= t.x1 + w && minY >= t.y0 - h && maxY <= t.y1 + h) {
-      return Handling::AS_IS;
-    }
-  }
-  const float w = t.x1 - t.x0, h = t.y1 - t.y0;
-  const bool far = minX < t.x0 - w || maxX > t.x1 + w || minY < t.y0 - h || maxY > t.y1 + h;
-  const bool outside = maxX <= t.x0 || minX >= t.x1 || maxY <= t.y0 || minY >= t.y1;
+  const bool small = isSmall(b);
+  const bool far = !isNear(b);
+  const bool outside = b.x1 <= t.x0 || b.x0 >= t.x1 || b.y1 <= t.y0 || b.y0 >= t.y1;
   if (outside) return far ? Handling::LEAVE_OUT : Handling::AS_IS;
   // Upright: the corners on the axes, the picture's edges along them (as
   // is or flipped), one colour. SDL copies it as a rectangle.
@@ -164,11 +186,8 @@ SdlBatchRenderer::Handling SdlBatchRenderer::classify(const Vertex* in, const SD
   return Handling::AS_IS;
 }
 
-void SdlBatchRenderer::continueRun(Run kind, SDL_Texture* texture, SDL_BlendMode blend,
-                                   const Vertex* corners) {
-  bool fits = run_ == kind && texture == texture_ && blend == blend_;
-  if (fits && kind == Run::LIST) fits = count_ < capacity_ && runCorners_ + 4 * count_ == corners;
-  if (fits) return;
+void SdlBatchRenderer::startRun(Run kind, SDL_Texture* texture, SDL_BlendMode blend,
+                                const Vertex* corners) {
   flush();
   run_ = kind;
   texture_ = texture;

@@ -9,11 +9,9 @@
 #include "engine/backend/backend.h"
 #include "engine/backend/sdl/letterbox.h"
 #include "engine/backend/sdl/quad_clipper.h"
+#include "engine/scene/draw_list.h"
 
 namespace engine {
-
-class DrawList;
-struct Vertex;
 
 // Sends a draw list to SDL_RenderGeometryRaw, one call per run of quads that
 // share a texture and a blend mode (or when a run fills the preallocated
@@ -67,10 +65,41 @@ class SdlBatchRenderer {
   enum class Handling { AS_IS, PIECES, LEAVE_OUT };
   enum class Run { NONE, LIST, PIECES };
 
-  Handling classify(const Vertex* corners, const SDL_FPoint* xy, bool textured) const;
-  // Starts a run of the given kind and style unless the current one can take
-  // the quad (for a run read from the list: when `corners` follows it).
-  void continueRun(Run kind, SDL_Texture* texture, SDL_BlendMode blend, const Vertex* corners);
+  // A quad's bounds in output pixels.
+  struct Bounds {
+    float x0, y0, x1, y1;
+  };
+  static Bounds boundsOf(const SDL_FPoint* xy) {
+    // By value, as std::min and std::max compare, so they stay in registers.
+    const auto lo = [](float a, float b) { return b < a ? b : a; };
+    const auto hi = [](float a, float b) { return a < b ? b : a; };
+    return {lo(lo(xy[0].x, xy[1].x), lo(xy[2].x, xy[3].x)),
+            lo(lo(xy[0].y, xy[1].y), lo(xy[2].y, xy[3].y)),
+            hi(hi(xy[0].x, xy[1].x), hi(xy[2].x, xy[3].x)),
+            hi(hi(xy[0].y, xy[1].y), hi(xy[2].y, xy[3].y))};
+  }
+  static bool isSmall(const Bounds& b) {
+    return b.x1 - b.x0 <= kMaxPiece && b.y1 - b.y0 <= kMaxPiece;
+  }
+  // Within the target's own size of the target on every side.
+  bool isNear(const Bounds& b) const {
+    return b.x0 >= near_.x0 && b.x1 <= near_.x1 && b.y0 >= near_.y0 && b.y1 <= near_.y1;
+  }
+  // The handling of a quad that is large or far from the target.
+  Handling classifyUncommon(const Vertex* corners, const SDL_FPoint* xy, const Bounds& bounds,
+                            bool textured) const;
+  // The SDL texture of a style (null for a plain coloured quad); false when
+  // the style's texture has none, and its quads are skipped.
+  static bool findTexture(const QuadStyle& style, const std::vector<SDL_Texture*>& textures,
+                          SDL_Texture*& texture);
+  // True when the run read from the list takes the quad at `corners`: same
+  // style, room left, and the quad follows the run's last one in the list.
+  bool runTakes(SDL_Texture* texture, SDL_BlendMode blend, const Vertex* corners) const {
+    return run_ == Run::LIST && texture == texture_ && blend == blend_ && count_ < capacity_ &&
+           runCorners_ + 4 * count_ == corners;
+  }
+  // Sends the current run and starts one of the given kind and style.
+  void startRun(Run kind, SDL_Texture* texture, SDL_BlendMode blend, const Vertex* corners);
   void addPieces(const Vertex* corners, const SDL_FPoint* xy);
   void addPolygon(const QuadClipper::Point* points, int n);
   void flush();
@@ -78,11 +107,12 @@ class SdlBatchRenderer {
   SDL_Renderer* renderer_;  // not owned
   size_t capacity_;
   QuadClipper::Box target_{};  // output pixels, in the current draw()
+  QuadClipper::Box near_{};    // the target grown by its own size on every side
 
   // The run read from the list: its first quad's corners, and the mapped
   // positions of its count_ quads.
   const Vertex* runCorners_ = nullptr;
-  std::vector<SDL_FPoint> xy_;  // capacity_ * 4
+  std::vector<SDL_FPoint> xy_;  // (capacity_ + 1) * 4
   std::vector<int> indices_;    // capacity_ * 6, fixed pattern
   size_t count_ = 0;
 
