@@ -74,16 +74,7 @@ class Sprite : public Node {
   // frame, texture or flip changed; draw() reuses them until then.
   void refreshPicture();
 
-  Ptr<Texture2D> texture_;
-  Ptr<SpriteFrame> frame_;  // may be null
-  Rect rect_;               // in the texture, pixels
-  bool rectRotated_ = false;
-  Vec2 frameOffset_;   // trimmed-frame offset, points
-  Size originalSize_;  // untrimmed frame size, points
-  bool flippedX_ = false;
-  bool flippedY_ = false;
-  BlendMode blend_ = BlendMode::NORMAL;
-
+  // What drawing reads first (see Node), then the rest.
  private:
   // What refreshPicture() worked out: the picture's corners in the sprite's
   // space and the texture coordinates of its four corners (bottom-left,
@@ -91,6 +82,18 @@ class Sprite : public Node {
   Rect picture_;
   Vec2 uvs_[4];
   bool pictureDirty_ = true;
+
+ protected:
+  BlendMode blend_ = BlendMode::NORMAL;
+  Ptr<Texture2D> texture_;
+
+  Ptr<SpriteFrame> frame_;  // may be null
+  Rect rect_;               // in the texture, pixels
+  bool rectRotated_ = false;
+  bool flippedX_ = false;
+  bool flippedY_ = false;
+  Vec2 frameOffset_;   // trimmed-frame offset, points
+  Size originalSize_;  // untrimmed frame size, points
 };
 
 }  // namespace engine
