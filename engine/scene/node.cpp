@@ -162,10 +162,6 @@ void Node::sortAllChildren() {
 
 // --- Geometry ----------------------------------------------------------------
 
-void Node::setPosition(const Vec2& position) {
-  position_ = position;
-  markTransformDirty();
-}
 void Node::setAnchorPoint(const Vec2& anchor) {
   anchorPoint_ = anchor;
   markTransformDirty();
@@ -177,28 +173,8 @@ void Node::setContentSize(const Size& size) {
   contentSize_ = size;
   markTransformDirty();
 }
-void Node::setScale(float scale) {
-  setScaleX(scale);
-  setScaleY(scale);
-}
-void Node::setScale(float scaleX, float scaleY) {
-  setScaleX(scaleX);
-  setScaleY(scaleY);
-}
-void Node::setScaleX(float scaleX) {
-  scaleX_ = scaleX;
-  markTransformDirty();
-}
-void Node::setScaleY(float scaleY) {
-  scaleY_ = scaleY;
-  markTransformDirty();
-}
 float Node::getScale() const {
   return scaleX_;
-}
-void Node::setRotation(float degrees) {
-  rotation_ = degrees;
-  markTransformDirty();
 }
 void Node::setIgnoreAnchorPointForPosition(bool ignore) {
   ignoreAnchor_ = ignore;
@@ -211,13 +187,11 @@ const AffineTransform& Node::getNodeToParentTransform() const {
   // translate(pivot) * rotate * scale * translate(-anchor), written out. A
   // node that ignores its anchor still turns about it, but its position is
   // where its (scaled) lower-left corner goes.
-  const Vec2 anchor = getAnchorPointInPoints();
-  Vec2 pivot = position_;
-  if (ignoreAnchor_) pivot += Vec2(anchor.x * scaleX_, anchor.y * scaleY_);
+  // The turn first: nothing else is held across its sine and cosine.
+  float cs = 1.0f, sn = 0.0f;
+  if (rotation_ != 0.0f) AffineTransform::cosSinDegrees(rotation_, cs, sn);
   AffineTransform& t = nodeToParent_;
   if (rotation_ != 0.0f) {
-    float cs = 1.0f, sn = 0.0f;
-    AffineTransform::cosSinDegrees(rotation_, cs, sn);
     // Clockwise on a y-up screen: the turn by -rotation.
     t.a = cs * scaleX_;
     t.b = -sn * scaleX_;
@@ -229,6 +203,9 @@ const AffineTransform& Node::getNodeToParentTransform() const {
     t.c = 0.0f;
     t.d = scaleY_;
   }
+  const Vec2 anchor = getAnchorPointInPoints();
+  Vec2 pivot = position_;
+  if (ignoreAnchor_) pivot += Vec2(anchor.x * scaleX_, anchor.y * scaleY_);
   t.tx = t.a * -anchor.x + t.c * -anchor.y + pivot.x;
   t.ty = t.b * -anchor.x + t.d * -anchor.y + pivot.y;
   transformDirty_ = false;

@@ -62,7 +62,12 @@ class Node : public Ref {
   void sortAllChildren();
 
   // --- Geometry.
-  virtual void setPosition(const Vec2& position);
+  // The geometry setters are plain (and inline): actions and the game call
+  // them for many nodes every frame.
+  void setPosition(const Vec2& position) {
+    position_ = position;
+    transformDirty_ = true;
+  }
   void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
   const Vec2& getPosition() const { return position_; }
   void setPositionX(float x) { setPosition(Vec2(x, position_.y)); }
@@ -75,14 +80,27 @@ class Node : public Ref {
   Vec2 getAnchorPointInPoints() const;
   virtual void setContentSize(const Size& size);
   const Size& getContentSize() const { return contentSize_; }
-  virtual void setScale(float scale);
-  void setScale(float scaleX, float scaleY);
-  virtual void setScaleX(float scaleX);
-  virtual void setScaleY(float scaleY);
+  void setScale(float scale) { setScale(scale, scale); }
+  void setScale(float scaleX, float scaleY) {
+    scaleX_ = scaleX;
+    scaleY_ = scaleY;
+    transformDirty_ = true;
+  }
+  void setScaleX(float scaleX) {
+    scaleX_ = scaleX;
+    transformDirty_ = true;
+  }
+  void setScaleY(float scaleY) {
+    scaleY_ = scaleY;
+    transformDirty_ = true;
+  }
   float getScale() const;  // scale x; meaningful when x and y agree
   float getScaleX() const { return scaleX_; }
   float getScaleY() const { return scaleY_; }
-  virtual void setRotation(float degrees);
+  void setRotation(float degrees) {
+    rotation_ = degrees;
+    transformDirty_ = true;
+  }
   float getRotation() const { return rotation_; }
   // Layers and scenes return true: their position is their lower-left corner.
   bool isIgnoreAnchorPointForPosition() const { return ignoreAnchor_; }
@@ -192,8 +210,8 @@ class Node : public Ref {
   Vec2 anchorPoint_;
   Size contentSize_;
   uint32_t orderOfArrival_ = 0;
-  uint8_t opacity_ = 255;
   Color3B color_;
+  uint8_t opacity_ = 255;  // right after the colour: a corner's Color4B is read in one go
   int tag_ = INVALID_TAG;
 
  private:
