@@ -15,7 +15,10 @@
 // the renderer draws no pixels and only the vertex work is left: the CPU
 // cost each path adds per sprite. At 500, 2,000 and 8,000 sprites it times
 // the two paths in pairs of frames, taking turns at going first, and reports
-// each path's median frame and engine_over_bare_N.
+// each path's median frame and engine_over_bare_N. The engine's renderer
+// leaves such quads out before SDL sees them; OutOfView turns that off, so
+// both paths hand SDL every quad, and OutOfViewLeftOut (which the same
+// filter runs too) keeps it on, as the game's host draws.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>
@@ -68,8 +71,9 @@ struct Mover {
 };
 
 // Where the sprites move: the whole frame, or a band beyond its right edge
-// (near enough that the backend hands every quad to the renderer as the
-// bare loop does, far enough that no pixel of a turned sprite is drawn).
+// (far enough that no pixel of a turned sprite is drawn; near enough that
+// the backend, when it leaves nothing out, hands SDL every quad as the bare
+// loop does).
 enum class Field { IN_VIEW, OUT_OF_VIEW };
 
 std::vector<Mover> makeMovers(int count, Field field = Field::IN_VIEW) {
@@ -306,9 +310,11 @@ void SpritesWithinOneFrame(benchmark::State& state) {
 BENCHMARK(SpritesWithinOneFrame)->Iterations(1)->Unit(benchmark::kSecond);
 
 // Both paths at one size, out of view: frames timed in pairs, the path that
-// goes first alternating, so that a busy machine slows both alike.
-void OutOfView(benchmark::State& state) {
-  stage();
+// goes first alternating, so that a busy machine slows both alike. With
+// `leaveOut`, the engine's renderer leaves out the quads beyond the frame
+// as the game's host does; without, they reach SDL as the bare loop's do.
+void timeOutOfView(benchmark::State& state, bool leaveOut) {
+  stage().backend().setLeaveOutUnseen(leaveOut);
   constexpr int kCounts[] = {500, 2000, 8000};
   constexpr int kPairs = 61;
   for (auto _ : state) {
@@ -342,8 +348,21 @@ void OutOfView(benchmark::State& state) {
       state.counters["engine_over_bare_" + n] = engineMedian / bareMedian;
     }
   }
+  stage().backend().setLeaveOutUnseen(true);
+}
+
+// The vertex work of each path: every quad reaches SDL.
+void OutOfView(benchmark::State& state) {
+  timeOutOfView(state, false);
 }
 BENCHMARK(OutOfView)->Iterations(1)->Unit(benchmark::kSecond);
+
+// As the game's host draws: the engine's quads beyond the frame never reach
+// SDL (the bare loop's still do).
+void OutOfViewLeftOut(benchmark::State& state) {
+  timeOutOfView(state, true);
+}
+BENCHMARK(OutOfViewLeftOut)->Iterations(1)->Unit(benchmark::kSecond);
 
 void EngineFrame(benchmark::State& state) {
   stage();

@@ -167,6 +167,7 @@ bool SdlBackend::open() {
   }
   IMG_Init(IMG_INIT_PNG);
   batch_ = std::make_unique<SdlBatchRenderer>(renderer_);
+  batch_->setLeaveOutUnseen(leaveOutUnseen_);
   openFailed_ = false;
   updateLetterbox();
   logPrint(LogPriority::INFO, kTag, "window %dx%d, renderer %s%s",
@@ -251,6 +252,11 @@ void SdlBackend::render(const DrawList& list, const View& view) {
   drawFrame(list, view);
   SDL_RenderPresent(renderer_);
   ++framesRendered_;
+}
+
+void SdlBackend::setLeaveOutUnseen(bool leaveOut) {
+  leaveOutUnseen_ = leaveOut;
+  if (batch_) batch_->setLeaveOutUnseen(leaveOut);
 }
 
 size_t SdlBackend::lastDrawCalls() const {

@@ -97,6 +97,9 @@ class SdlBackend : public Backend {
 
   uint64_t framesRendered() const { return framesRendered_; }
   size_t lastDrawCalls() const;
+  // Quads wholly beyond the frame are left out before SDL sees them; a
+  // benchmark of the vertex work turns that off.
+  void setLeaveOutUnseen(bool leaveOut);
   // The launch frame fitted into the window (window coordinates).
   const Letterbox& getLetterbox() const { return windowBox_; }
 
@@ -121,6 +124,7 @@ class SdlBackend : public Backend {
   std::string rendererName_;
   std::vector<SDL_Texture*> textures_;  // by backend id; owned; null when released
   std::unique_ptr<SdlBatchRenderer> batch_;
+  bool leaveOutUnseen_ = true;
   std::unique_ptr<SdlInput> input_;
   std::unique_ptr<SdlAudio> audio_;
   static constexpr int kMaxGamepads = 4;

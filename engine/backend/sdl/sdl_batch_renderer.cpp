@@ -89,6 +89,8 @@ void SdlBatchRenderer::draw(const DrawList& list, const Backend::View& view, con
 
   const float w = target_.x1 - target_.x0, h = target_.y1 - target_.y0;
   near_ = {target_.x0 - w, target_.y0 - h, target_.x1 + w, target_.y1 + h};
+  const float m = kShownMargin;
+  shown_ = {target_.x0 - m, target_.y0 - m, target_.x1 + m, target_.y1 + m};
 
   // A style is looked up once for each run of quads that share it.
   const QuadStyle* style = nullptr;
@@ -118,9 +120,12 @@ void SdlBatchRenderer::draw(const DrawList& list, const Backend::View& view, con
     const Bounds bounds = boundsOf(xy);
     // Nearly every quad is small and near the target: SDL draws it as it
     // stands, whether it lies inside, across the edge or beyond it.
-    const Handling handling = isSmall(bounds) && isNear(bounds)
-                                  ? Handling::AS_IS
-                                  : classifyUncommon(in, xy, bounds, texture != nullptr);
+    Handling handling;
+    if (isSmall(bounds) && isNear(bounds)) {
+      handling = isShown(bounds) ? Handling::AS_IS : Handling::LEAVE_OUT;
+    } else {
+      handling = classifyUncommon(in, xy, bounds, texture != nullptr);
+    }
     switch (handling) {
       case Handling::AS_IS:
         if (!runTakes(texture, blend, in)) {
@@ -163,7 +168,7 @@ SdlBatchRenderer::Handling SdlBatchRenderer::classifyUncommon(const Vertex* in,
   const bool small = isSmall(b);
   const bool far = !isNear(b);
   const bool outside = b.x1 <= t.x0 || b.x0 >= t.x1 || b.y1 <= t.y0 || b.y0 >= t.y1;
-  if (outside) return far ? Handling::LEAVE_OUT : Handling::AS_IS;
+  if (outside) return far || !isShown(b) ? Handling::LEAVE_OUT : Handling::AS_IS;
   // Upright: the corners on the axes, the picture's edges along them (as
   // is or flipped), one colour. SDL copies it as a rectangle.
   const bool upright = xy[0].y == xy[1].y && xy[2].y == xy[3].y && xy[0].x == xy[2].x &&

@@ -42,12 +42,19 @@ namespace engine {
 // target was seen to read past its picture.)
 // - an upright textured quad whose picture is mirrored, more than kMaxPiece
 //   pixels across, is drawn in pieces.
-// Quads wholly outside the target, near it, go to SDL as they are (it skips
-// them); those far outside are left out.
+// Quads wholly outside the target (by more than kShownMargin) are left out:
+// they cannot colour a pixel of it, and SDL would still take each of them
+// through its whole pipeline before finding that out. The rooftops scroll
+// in and out beyond the frame's edges all the time. A quad that reaches into
+// the target goes to SDL whole, as above.
 class SdlBatchRenderer {
  public:
   static constexpr size_t kDefaultCapacity = 8192;  // quads per call, at most
   static constexpr float kMaxPiece = 128.0f;        // output pixels
+  // How far beyond the target a quad must lie to be left out: SDL truncates
+  // a rectangle's edges to whole pixels, and without a border the target
+  // may fall short of the output's edge by up to half a pixel.
+  static constexpr float kShownMargin = 2.0f;  // output pixels
 
   explicit SdlBatchRenderer(SDL_Renderer* renderer, size_t capacityQuads = kDefaultCapacity);
   SdlBatchRenderer(const SdlBatchRenderer&) = delete;
@@ -60,6 +67,10 @@ class SdlBatchRenderer {
             const std::vector<SDL_Texture*>& textures);
 
   size_t lastDrawCalls() const { return drawCalls_; }  // in the last draw()
+
+  // On by default; a benchmark of the vertex work turns it off, so that the
+  // quads beyond the target reach SDL as they did before it.
+  void setLeaveOutUnseen(bool leaveOut) { leaveOutUnseen_ = leaveOut; }
 
  private:
   enum class Handling { AS_IS, PIECES, LEAVE_OUT };
@@ -82,6 +93,12 @@ class SdlBatchRenderer {
     return b.x1 - b.x0 <= kMaxPiece && b.y1 - b.y0 <= kMaxPiece;
   }
   // Within the target's own size of the target on every side.
+  // Overlapping the target grown by kShownMargin: only such a quad can
+  // colour a pixel of the frame. (All are, when nothing is left out.)
+  bool isShown(const Bounds& b) const {
+    return !leaveOutUnseen_ ||
+           (b.x1 > shown_.x0 && b.x0 < shown_.x1 && b.y1 > shown_.y0 && b.y0 < shown_.y1);
+  }
   bool isNear(const Bounds& b) const {
     return b.x0 >= near_.x0 && b.x1 <= near_.x1 && b.y0 >= near_.y0 && b.y1 <= near_.y1;
   }
@@ -108,6 +125,7 @@ class SdlBatchRenderer {
   size_t capacity_;
   QuadClipper::Box target_{};  // output pixels, in the current draw()
   QuadClipper::Box near_{};    // the target grown by its own size on every side
+  QuadClipper::Box shown_{};   // the target grown by kShownMargin on every side
 
   // The run read from the list: its first quad's corners, and the mapped
   // positions of its count_ quads.
@@ -124,6 +142,7 @@ class SdlBatchRenderer {
   SDL_Texture* texture_ = nullptr;  // of the current run; may be null
   SDL_BlendMode blend_ = SDL_BLENDMODE_BLEND;
   size_t drawCalls_ = 0;
+  bool leaveOutUnseen_ = true;
 };
 
 }  // namespace engine
