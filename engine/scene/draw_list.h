@@ -28,6 +28,14 @@ struct Vertex {
 };
 static_assert(sizeof(Vertex) == 20, "Vertex is uploaded as it stands: 5 words, no padding");
 
+// A quad whose four corners are wholly transparent leaves every pixel as it
+// was, blended or added: renderers may leave it out (a faded flash scaled
+// over the screen would otherwise cost a full blend of its size).
+inline bool isClearQuad(const Vertex* corners) {
+  return corners[0].color.a == 0 && corners[1].color.a == 0 && corners[2].color.a == 0 &&
+         corners[3].color.a == 0;
+}
+
 // How a quad is drawn: its texture (null for a plain coloured quad) and
 // blend mode.
 struct QuadStyle {

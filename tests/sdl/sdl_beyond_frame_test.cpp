@@ -1,6 +1,7 @@
 // Pictures beyond the frame's edges, as the rooftops are before they scroll
 // in and after they scroll out: one wholly beyond an edge costs SDL nothing
 // (no draw call), one across an edge is still drawn whole up to the edge.
+// A picture faded out to nothing costs nothing either.
 #include <optional>
 #include <string>
 
@@ -54,6 +55,35 @@ TEST_F(SdlBeyondFrameTest, PicturesBeyondTheFrameAreLeftOutAndThoseAcrossItDrawn
     if (c.red) {
       EXPECT_EQ(pixel(c.red->x, c.red->y), kRed);
     }
+    sprite->removeFromParent();
+  }
+}
+
+TEST_F(SdlBeyondFrameTest, PicturesFadedOutWhollyAreLeftOutAndTheFaintestIsDrawn) {
+  const std::string red = writePng("red.png", 16, 16, [](int, int) { return kRed; });
+  struct FadeCase {
+    const char* name;
+    uint8_t opacity;
+    BlendMode blend;
+    size_t drawCalls;
+  };
+  const FadeCase cases[] = {
+      {"blended, opacity 0", 0, BlendMode::NORMAL, 0},
+      {"added, opacity 0", 0, BlendMode::ADDITIVE, 0},
+      {"blended, opacity 1", 1, BlendMode::NORMAL, 1},
+      {"added, opacity 1", 1, BlendMode::ADDITIVE, 1},
+  };
+  for (const FadeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Ptr<Sprite> sprite = Sprite::create(red);
+    ASSERT_TRUE(sprite);
+    sprite->setPosition(160, 120);
+    sprite->setScale(8.0f);
+    sprite->setOpacity(c.opacity);
+    sprite->setBlendMode(c.blend);
+    scene_->addChild(sprite.get());
+    drawFrame();
+    EXPECT_EQ(backend_->lastDrawCalls(), c.drawCalls);
     sprite->removeFromParent();
   }
 }

@@ -109,6 +109,9 @@ void SdlBatchRenderer::draw(const DrawList& list, const Backend::View& view, con
     }
     if (!drawable) continue;
     const Vertex* in = vertices + 4 * i;
+    // SDL would still scale a clear quad's picture through a temporary one
+    // of its size (five megabytes at 1366x768 for the faded flash).
+    if (isClearQuad(in)) continue;
     // Mapped straight into the run's next slot (the spare one past the end
     // when the run is full); it stays there unless the quad goes elsewhere.
     SDL_FPoint* xy = &xy_[4 * std::min(count_, capacity_)];

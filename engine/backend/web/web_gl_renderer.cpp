@@ -228,10 +228,16 @@ void WebGlRenderer::draw(const DrawList& list, const Backend::View& view, const 
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads * 4 * sizeof(Vertex)),
                list.vertices(), GL_STREAM_DRAW);
   for (size_t first = 0; first < quads;) {
+    // A clear quad ends a run and is left out: it would cost its whole
+    // size in fill and change no pixel.
+    if (isClearQuad(list.corners(first))) {
+      ++first;
+      continue;
+    }
     const QuadStyle& style = list.style(first);
     size_t end = first + 1;
     while (end < quads && end - first < kCapacity && list.style(end).texture == style.texture &&
-           list.style(end).blend == style.blend) {
+           list.style(end).blend == style.blend && !isClearQuad(list.corners(end))) {
       ++end;
     }
     uint32_t texture = white_;
