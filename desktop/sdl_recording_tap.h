@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/backend/sdl/input_tap.h"
+#include "engine/backend/input_tap.h"
 
 class ReplayRecorder;
 

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "engine/backend/sdl/input_tap.h"
-#include "engine/backend/sdl/letterbox.h"
+#include "engine/backend/input_tap.h"
+#include "engine/backend/letterbox.h"
 #include "engine/core/vec2.h"
 
 namespace engine {

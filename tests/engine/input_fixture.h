@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/backend/sdl/letterbox.h"
+#include "engine/backend/letterbox.h"
 #include "engine/runtime/acceleration.h"
 #include "engine/runtime/device.h"
 #include "engine/runtime/event_dispatcher.h"

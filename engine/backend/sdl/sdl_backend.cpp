@@ -7,8 +7,8 @@
 #include <cstdlib>
 
 #include "engine/assets/image_header.h"
+#include "engine/backend/input_tap.h"
 #include "engine/backend/sdl/decoding_watch.h"
-#include "engine/backend/sdl/input_tap.h"
 #include "engine/backend/sdl/sdl_audio.h"
 #include "engine/backend/sdl/sdl_batch_renderer.h"
 #include "engine/backend/sdl/sdl_input.h"

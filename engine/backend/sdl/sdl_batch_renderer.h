@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/backend/backend.h"
-#include "engine/backend/sdl/letterbox.h"
+#include "engine/backend/letterbox.h"
 #include "engine/backend/sdl/quad_clipper.h"
 #include "engine/scene/draw_list.h"
 

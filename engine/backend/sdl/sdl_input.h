@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "engine/backend/input_feed.h"
-#include "engine/backend/sdl/input_tap.h"
-#include "engine/backend/sdl/letterbox.h"
+#include "engine/backend/input_tap.h"
+#include "engine/backend/letterbox.h"
 #include "engine/core/size.h"
 
 namespace engine {

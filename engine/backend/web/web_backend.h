@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/backend/backend.h"
-#include "engine/backend/sdl/letterbox.h"
+#include "engine/backend/letterbox.h"
 #include "engine/core/color.h"
 
 namespace engine {

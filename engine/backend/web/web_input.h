@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/backend/input_feed.h"
-#include "engine/backend/sdl/letterbox.h"
+#include "engine/backend/letterbox.h"
 
 namespace engine {
 
