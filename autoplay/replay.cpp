@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cinttypes>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <istream>
@@ -352,4 +353,30 @@ uint64_t Replay::length() const {
   if (!dts.empty()) last = std::max(last, dts.back().frame + 1);
   if (ending.present) last = std::max(last, ending.frames);
   return last;
+}
+
+Replay::Verdict Replay::reportEnding(const Ending& got, const Ending& want) {
+  if (!want.present) {
+    std::printf(
+        "replay: %" PRIu64
+        " frames played; the recording has no end line (it was cut short), so its ending could "
+        "not be checked\n",
+        got.frames);
+    return Verdict::UNCHECKED;
+  }
+  if (got.frames != want.frames) {
+    std::printf("replay: stopped after %" PRIu64 " of the %" PRIu64
+                " recorded frames, so its ending could not be checked\n",
+                got.frames, want.frames);
+    return Verdict::UNCHECKED;
+  }
+  const bool same = got.score == want.score && got.state == want.state && got.digest == want.digest;
+  std::printf("replay: %" PRIu64 " frames, score %d, state %d, picture %016" PRIx64 ": %s\n",
+              got.frames, got.score, got.state, got.digest,
+              same ? "as recorded" : "DIFFERS from the recording");
+  if (!same) {
+    std::printf("replay: recorded score %d, state %d, picture %016" PRIx64 "\n", want.score,
+                want.state, want.digest);
+  }
+  return same ? Verdict::AS_RECORDED : Verdict::DIFFERS;
 }

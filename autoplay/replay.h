@@ -93,6 +93,12 @@ class Replay {
 
   static const char* kindName(Kind kind);
 
+  // How a replayed run ended against the recording's end line.
+  enum class Verdict { AS_RECORDED, DIFFERS, UNCHECKED };
+  // Says on standard output how `got` compares with `want` (a recording cut
+  // short, or stopped before its end, cannot be checked) and returns it.
+  static Verdict reportEnding(const Ending& got, const Ending& want);
+
   // The dt of a frame: the last dt line at or before it (1/60 s before the
   // first one).
   double dtAt(uint64_t frame) const;

@@ -271,30 +271,15 @@ int DesktopHost::run() {
 }
 
 int DesktopHost::checkReplay(const Replay::Ending& got) const {
-  const Replay::Ending& want = replay_->ending;
-  if (!want.present) {
-    std::printf(
-        "replay: %" PRIu64
-        " frames played; the recording has no end line (it was cut short), so its ending could "
-        "not be checked\n",
-        got.frames);
-    return kReplayUnchecked;
+  switch (Replay::reportEnding(got, replay_->ending)) {
+    case Replay::Verdict::AS_RECORDED:
+      return 0;
+    case Replay::Verdict::DIFFERS:
+      return kReplayDiffers;
+    case Replay::Verdict::UNCHECKED:
+      break;
   }
-  if (got.frames != want.frames) {
-    std::printf("replay: stopped after %" PRIu64 " of the %" PRIu64
-                " recorded frames, so its ending could not be checked\n",
-                got.frames, want.frames);
-    return kReplayUnchecked;
-  }
-  const bool same = got.score == want.score && got.state == want.state && got.digest == want.digest;
-  std::printf("replay: %" PRIu64 " frames, score %d, state %d, picture %016" PRIx64 ": %s\n",
-              got.frames, got.score, got.state, got.digest,
-              same ? "as recorded" : "DIFFERS from the recording");
-  if (!same) {
-    std::printf("replay: recorded score %d, state %d, picture %016" PRIx64 "\n", want.score,
-                want.state, want.digest);
-  }
-  return same ? 0 : kReplayDiffers;
+  return kReplayUnchecked;
 }
 
 void DesktopHost::report(uint64_t frame) const {

@@ -44,6 +44,22 @@ class FileUtils {
   ValueVector getValueVectorFromFile(const std::string& filename,
                                      std::string* error = nullptr) const;
 
+  // The names along the search order that lead to `fullPath` (path/folder/
+  // name gives "name" and, below a search path, path/name gives "name"), so
+  // that a cache keyed by the name asked for also knows the file by them.
+  // `fullPath` itself is not among them.
+  template <typename Add>
+  void forEachNameOf(const std::string& fullPath, Add&& add) const {
+    for (const std::string& path : searchPaths_) {
+      const std::string root = withSlash(path);
+      for (const std::string& folder : resolutionOrder_) {
+        const std::string prefix = withSlash(root + folder);
+        if (isBelow(fullPath, prefix)) add(fullPath.substr(prefix.size()));
+      }
+      if (isBelow(fullPath, root)) add(fullPath.substr(root.size()));
+    }
+  }
+
   // The folder part of a path, with its trailing '/', or "".
   static std::string directoryOf(const std::string& path);
 
@@ -59,6 +75,13 @@ class FileUtils {
  private:
   FileUtils() = default;
   std::string findAlongSearchPaths(const std::string& filename) const;
+  static std::string withSlash(const std::string& dir) {
+    return dir.empty() || dir.back() == '/' ? dir : dir + "/";
+  }
+  static bool isBelow(const std::string& path, const std::string& folder) {
+    return !folder.empty() && path.size() > folder.size() &&
+           path.compare(0, folder.size(), folder) == 0;
+  }
 
   std::vector<std::string> searchPaths_;
   std::vector<std::string> resolutionOrder_;

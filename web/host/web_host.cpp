@@ -293,33 +293,10 @@ bool WebHost::afterFrame(uint64_t frame) {
   return true;
 }
 
-// The replay's verdict, in the desktop host's words.
+// The replay's verdict, in the same words as the desktop host's.
 void WebHost::finishReplay() {
   finished_ = true;
-  if (!replay_) return;
-  const Replay::Ending got = session_->ending();
-  const Replay::Ending& want = replay_->ending;
-  if (!want.present) {
-    std::printf("replay: %" PRIu64
-                " frames played; the recording has no end line (it was cut short), so its "
-                "ending could not be checked\n",
-                got.frames);
-    return;
-  }
-  if (got.frames != want.frames) {
-    std::printf("replay: stopped after %" PRIu64 " of the %" PRIu64
-                " recorded frames, so its ending could not be checked\n",
-                got.frames, want.frames);
-    return;
-  }
-  const bool same = got.score == want.score && got.state == want.state && got.digest == want.digest;
-  std::printf("replay: %" PRIu64 " frames, score %d, state %d, picture %016" PRIx64 ": %s\n",
-              got.frames, got.score, got.state, got.digest,
-              same ? "as recorded" : "DIFFERS from the recording");
-  if (!same) {
-    std::printf("replay: recorded score %d, state %d, picture %016" PRIx64 "\n", want.score,
-                want.state, want.digest);
-  }
+  if (replay_) Replay::reportEnding(session_->ending(), replay_->ending);
 }
 
 std::string WebHost::describe() const {

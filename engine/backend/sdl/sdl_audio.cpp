@@ -32,15 +32,6 @@ int mixerVolume(float volume) {
 void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
 #endif
 
-std::string withSlash(const std::string& dir) {
-  if (dir.empty() || dir.back() == '/') return dir;
-  return dir + "/";
-}
-
-bool startsWith(const std::string& s, const std::string& prefix) {
-  return !prefix.empty() && s.size() > prefix.size() && s.compare(0, prefix.size(), prefix) == 0;
-}
-
 }  // namespace
 
 SdlAudio::SdlAudio(bool openDevice) : channels_(kChannels) {
@@ -125,15 +116,8 @@ void SdlAudio::addNames(const std::string& asked, const std::string& fullPath, S
   names.emplace(asked, sound);
   names.emplace(fullPath, sound);
   // The names it can be asked by along the search paths.
-  FileUtils* files = FileUtils::getInstance();
-  for (const std::string& path : files->getSearchPaths()) {
-    const std::string root = withSlash(path);
-    for (const std::string& folder : files->getSearchResolutionsOrder()) {
-      const std::string prefix = withSlash(root + folder);
-      if (startsWith(fullPath, prefix)) names.emplace(fullPath.substr(prefix.size()), sound);
-    }
-    if (startsWith(fullPath, root)) names.emplace(fullPath.substr(root.size()), sound);
-  }
+  FileUtils::getInstance()->forEachNameOf(
+      fullPath, [&](std::string name) { names.emplace(std::move(name), sound); });
 }
 
 void SdlAudio::reportOnce(const std::string& file, const std::string& why) {

@@ -29,15 +29,6 @@ namespace {
 
 constexpr const char* kTag = "audio";
 
-std::string withSlash(const std::string& dir) {
-  if (dir.empty() || dir.back() == '/') return dir;
-  return dir + "/";
-}
-
-bool startsWith(const std::string& s, const std::string& prefix) {
-  return !prefix.empty() && s.size() > prefix.size() && s.compare(0, prefix.size(), prefix) == 0;
-}
-
 }  // namespace
 
 int WebAudio::find(const std::string& file) {
@@ -59,14 +50,7 @@ int WebAudio::find(const std::string& file) {
   }
   names_.emplace(file, id);
   names_.emplace(fullPath, id);
-  for (const std::string& path : files->getSearchPaths()) {
-    const std::string root = withSlash(path);
-    for (const std::string& folder : files->getSearchResolutionsOrder()) {
-      const std::string prefix = withSlash(root + folder);
-      if (startsWith(fullPath, prefix)) names_.emplace(fullPath.substr(prefix.size()), id);
-    }
-    if (startsWith(fullPath, root)) names_.emplace(fullPath.substr(root.size()), id);
-  }
+  files->forEachNameOf(fullPath, [&](std::string name) { names_.emplace(std::move(name), id); });
   return id;
 }
 
