@@ -4,12 +4,17 @@
 #include <cstdlib>
 #include <new>
 
+#include "engine/core/ref_pool.h"
+
 namespace {
 std::atomic<uint64_t> gAllocations{0};
 }
 
 namespace bench {
-uint64_t allocationCount() { return gAllocations.load(std::memory_order_relaxed); }
+// The engine's objects come from its pool, which this operator new does not see.
+uint64_t allocationCount() {
+  return gAllocations.load(std::memory_order_relaxed) + engine::RefPool::pooledAllocationCount();
+}
 }  // namespace bench
 
 void* operator new(std::size_t size) {
@@ -17,8 +22,18 @@ void* operator new(std::size_t size) {
   if (void* p = std::malloc(size ? size : 1)) return p;
   throw std::bad_alloc();
 }
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* operator new[](std::size_t size) {
+  return operator new(size);
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+  std::free(p);
+}

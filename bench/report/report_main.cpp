@@ -26,6 +26,7 @@
 #include "engine/assets/file_utils.h"
 #include "engine/assets/texture2d.h"
 #include "engine/assets/texture_cache.h"
+#include "engine/core/ref_pool.h"
 #include "engine/core/size.h"
 #include "engine/runtime/director.h"
 #include "game_session.h"
@@ -243,6 +244,9 @@ int reportCombos(const std::vector<std::string>& args) {
 }
 
 int main(int argc, char** argv) {
+  // The allocation trace keeps the stack of each operator new: the engine's
+  // objects must come through it too.
+  engine::RefPool::takeEverythingFromTheHeap();
   const std::vector<std::string> all(argv + 1, argv + argc);
   if (all.empty()) return fail("which report? screens, run, launch HOST or memory HOST");
   const std::string mode = all[0];

@@ -1,16 +1,35 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <utility>
+
+#include "engine/core/ref_pool.h"
 
 namespace engine {
 
 // Base of every engine object: an intrusive reference count. Objects start
-// with a count of 0 and are freed when the last Ptr lets go.
+// with a count of 0 and are freed when the last Ptr lets go. Their storage
+// comes from the RefPool.
 class Ref {
  public:
   Ref(const Ref&) = delete;
   Ref& operator=(const Ref&) = delete;
+
+  // The deleting destructor passes the size of the object's own class, so
+  // a block goes back to the class it came from.
+  static void* operator new(std::size_t bytes) { return RefPool::allocate(bytes); }
+  static void operator delete(void* block, std::size_t bytes) noexcept {
+    RefPool::deallocate(block, bytes);
+  }
+  // An over-aligned object (none so far) takes the general heap's aligned blocks.
+  static void* operator new(std::size_t bytes, std::align_val_t alignment) {
+    return ::operator new(bytes, alignment);
+  }
+  static void operator delete(void* block, std::size_t bytes, std::align_val_t alignment) noexcept {
+    ::operator delete(block, bytes, alignment);
+  }
 
   void retain() { ++refCount_; }
   void release() {

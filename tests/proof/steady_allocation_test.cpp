@@ -26,6 +26,7 @@
 #include "engine/assets/sprite_frame_cache.h"
 #include "engine/backend/headless/headless_audio.h"
 #include "engine/backend/headless/headless_backend.h"
+#include "engine/core/ref_pool.h"
 #include "engine/runtime/director.h"
 #include "engine/services/settings.h"
 #include "engine_input.h"
@@ -35,6 +36,12 @@
 namespace {
 
 uint64_t gAllocations = 0;  // operator new calls in this process; the game is single-threaded
+
+// Every allocation: this program's operator new, and the engine's objects
+// that its pool hands out.
+uint64_t allocations() {
+  return gAllocations + engine::RefPool::pooledAllocationCount();
+}
 
 }  // namespace
 
@@ -143,10 +150,10 @@ class SteadyRun {
     const int32_t scoreBefore = layer->getScore();
     const int labelBefore = layer->getEnemyManager()->getLabelIndex();
     const GameState stateBefore = layer->getState();
-    const uint64_t allocationsBefore = gAllocations;
+    const uint64_t allocationsBefore = allocations();
     bot_.beforeFrame(input_);
     backend_.stepFrame(kFrame);
-    const uint64_t made = gAllocations - allocationsBefore;
+    const uint64_t made = allocations() - allocationsBefore;
     if (tally == nullptr) return true;
 
     // Replay resets this same layer, so it outlives the step.
