@@ -37,6 +37,50 @@ bool drawsBefore(const Ptr<Node>& lhs, const Ptr<Node>& rhs) {
 
 }  // namespace
 
+// Entering, leaving and the end of a transition walk the children in place
+// rather than over a copy: a copy of thousands of children costs a pass of
+// count changes over all of them, twice, for a walk in which they seldom
+// change. The walk's guarantees are a copy's: each child present when the walk
+// began is reached once, in that order, unless it left first; a child added
+// meanwhile is not reached (its addition entered it); and the child being
+// called stays alive through its call. Walks nest (a child's call may add a
+// grandchild, or walk this node again), so they form a chain from walk_.
+struct Node::ChildWalk {
+  explicit ChildWalk(Node& parent) : node(&parent), outer(parent.walk_) { parent.walk_ = this; }
+  ~ChildWalk() {
+    if (node) node->walk_ = outer;
+  }
+  ChildWalk(const ChildWalk&) = delete;
+  ChildWalk& operator=(const ChildWalk&) = delete;
+
+  Node* node;         // null once the node has gone (its last reference let go in a call)
+  ChildWalk* outer;   // a walk over the same children that began before this one
+  bool kept = false;  // the children changed: the walk goes on over `children`
+  std::vector<Ptr<Node>> children;
+};
+
+void Node::keepChildrenForWalks() {
+  // Walks that already keep a copy come after those that do not: an outer
+  // walk began before any inner one, so it was copied by the same change.
+  for (ChildWalk* walk = walk_; walk && !walk->kept; walk = walk->outer) {
+    walk->children = children_;
+    walk->kept = true;
+  }
+}
+
+template <typename Fn>
+void Node::forEachChild(Fn call) {
+  if (children_.empty()) return;
+  ChildWalk walk(*this);
+  for (size_t i = 0;; ++i) {
+    if (!walk.node) return;
+    const std::vector<Ptr<Node>>& children = walk.kept ? walk.children : children_;
+    if (i >= children.size()) return;
+    Ptr<Node> child = children[i];
+    if (child->parent_ == this) call(*child);
+  }
+}
+
 Ptr<Node> Node::create() {
   return Ptr<Node>(new Node());
 }
@@ -46,6 +90,7 @@ Node::Node() = default;
 Node::~Node() {
   // The managers keep plain pointers to their targets: a node that dies
   // (say, never added to a scene) must not leave entries behind.
+  for (ChildWalk* walk = walk_; walk; walk = walk->outer) walk->node = nullptr;
   for (Ptr<Node>& child : children_) child->parent_ = nullptr;
   if (ActionManager* actions = actionManager()) actions->removeAllActionsFromTarget(this);
   if (Scheduler* steps = scheduler()) steps->unscheduleAllForTarget(this);
@@ -85,6 +130,7 @@ void Node::addChild(Node* child, int localZOrder, int tag) {
 void Node::insertSorted(Ptr<Node> child) {
   // The newest arrival goes after every sibling of the same z, so keeping the
   // vector sorted on insertion needs only an upper bound by z.
+  beforeChildrenChange();
   if (reorderDirty_) {
     children_.push_back(std::move(child));
     return;
@@ -105,7 +151,10 @@ void Node::removeChild(Node* child, bool cleanup) {
   // The callbacks above may have changed the children: search again.
   it = std::find_if(children_.begin(), children_.end(),
                     [child](const Ptr<Node>& c) { return c.get() == child; });
-  if (it != children_.end()) children_.erase(it);
+  if (it != children_.end()) {
+    beforeChildrenChange();
+    children_.erase(it);
+  }
 }
 
 void Node::detachChild(Node* child, bool cleanup) {
@@ -119,6 +168,7 @@ void Node::removeChildByTag(int tag, bool cleanup) {
 }
 
 void Node::removeAllChildren(bool cleanup) {
+  beforeChildrenChange();
   std::vector<Ptr<Node>> removed;
   removed.swap(children_);
   for (Ptr<Node>& child : removed) detachChild(child.get(), cleanup);
@@ -154,6 +204,7 @@ void Node::setLocalZOrder(int z) {
 
 void Node::sortAllChildren() {
   if (!reorderDirty_) return;
+  beforeChildrenChange();
   // Keys are unique (z, arrival), so an unstable sort is exact and, unlike
   // stable_sort, never allocates.
   std::sort(children_.begin(), children_.end(), drawsBefore);
@@ -254,25 +305,15 @@ const std::string& Node::getName() const {
 void Node::onEnter() {
   running_ = true;
   if (!paused_) resumeOwnWork();
-  // A copy, so a child's onEnter may add or remove siblings safely.
-  const std::vector<Ptr<Node>> children = children_;
-  for (const Ptr<Node>& child : children) {
-    if (child->parent_ == this) child->onEnter();
-  }
+  forEachChild([](Node& child) { child.onEnter(); });
 }
 
 void Node::onEnterTransitionDidFinish() {
-  const std::vector<Ptr<Node>> children = children_;
-  for (const Ptr<Node>& child : children) {
-    if (child->parent_ == this) child->onEnterTransitionDidFinish();
-  }
+  forEachChild([](Node& child) { child.onEnterTransitionDidFinish(); });
 }
 
 void Node::onExit() {
-  const std::vector<Ptr<Node>> children = children_;
-  for (const Ptr<Node>& child : children) {
-    if (child->parent_ == this) child->onExit();
-  }
+  forEachChild([](Node& child) { child.onExit(); });
   pauseOwnWork();
   running_ = false;
 }

@@ -205,6 +205,7 @@ class Node : public Ref {
   mutable AffineTransform nodeToParent_;
 
  protected:
+  int tag_ = INVALID_TAG;  // here, in the room the transform leaves before the children
   std::vector<Ptr<Node>> children_;
   Node* parent_ = nullptr;  // not owning
   Vec2 anchorPoint_;
@@ -212,10 +213,21 @@ class Node : public Ref {
   uint32_t orderOfArrival_ = 0;
   Color3B color_;
   uint8_t opacity_ = 255;  // right after the colour: a corner's Color4B is read in one go
-  int tag_ = INVALID_TAG;
 
  private:
   void markTransformDirty() { transformDirty_ = true; }
+
+  // A walk over the children that their callbacks may change: it reads
+  // children_ in place, and the first change during the walk hands it a
+  // copy of the children as they were (see node.cpp).
+  struct ChildWalk;
+  template <typename Fn>
+  void forEachChild(Fn call);
+  // Every change to children_ comes through here first.
+  void beforeChildrenChange() {
+    if (walk_) keepChildrenForWalks();
+  }
+  void keepChildrenForWalks();
 
   void insertSorted(Ptr<Node> child);
   // onExit and cleanup of a child that is leaving; does not touch children_.
@@ -236,6 +248,8 @@ class Node : public Ref {
 
   // Few nodes have a name: it is kept apart, made when one is given.
   std::unique_ptr<std::string> name_;  // may be null: no name
+
+  ChildWalk* walk_ = nullptr;  // the innermost walk over the children going on; may be null
 };
 
 }  // namespace engine

@@ -277,6 +277,76 @@ TEST_F(SceneNodeTest, AChildEnteringOrLeavingMayAddAndRemoveSiblings) {
   EXPECT_EQ(parent->getChildrenCount(), 3u);
 }
 
+// The walks over the children read them in place, so the changes a child's
+// call may make must not move the walk: a sort of the children, a child
+// removing itself and a sibling not yet reached (nothing else holds either),
+// and the parent itself going with its last reference.
+TEST_F(SceneNodeTest, AChildsCallMaySortTheChildrenOrFreeItselfOrItsParent) {
+  class Hook : public Node {
+   public:
+    void onEnter() override {
+      Node::onEnter();
+      ++entered;
+      if (onEnterDo) onEnterDo(*this);
+    }
+    void onExit() override {
+      ++exited;
+      if (onExitDo) onExitDo(*this);
+      Node::onExit();
+    }
+    int entered = 0;
+    int exited = 0;
+    std::function<void(Hook&)> onEnterDo, onExitDo;
+  };
+  auto hooks = [](Node& parent, int count) {
+    std::vector<Hook*> made;
+    for (int i = 0; i < count; ++i) {
+      Ptr<Hook> hook(new Hook());
+      made.push_back(hook.get());
+      parent.addChild(hook);
+    }
+    return made;
+  };
+
+  {  // the first child moves to the back and sorts: the rest are still reached once
+    Ptr<Node> parent = Node::create();
+    std::vector<Hook*> kids = hooks(*parent, 4);
+    kids[0]->onEnterDo = [&](Hook& self) {
+      parent->reorderChild(&self, 5);
+      parent->sortAllChildren();
+    };
+    scene_->addChild(parent);
+    for (Hook* kid : kids) EXPECT_EQ(kid->entered, 1);
+    EXPECT_EQ(parent->getChildren().back().get(), kids[0]);
+    parent->removeFromParent();
+  }
+  {  // the second child frees itself and the third while entering
+    Ptr<Node> parent = Node::create();
+    std::vector<Hook*> kids = hooks(*parent, 4);
+    kids[1]->onEnterDo = [&](Hook& self) {
+      parent->removeChild(kids[2]);
+      self.removeFromParent();
+      self.addChild(Node::create());  // the freed node would be written here
+    };
+    scene_->addChild(parent);
+    EXPECT_EQ(kids[0]->entered, 1);
+    EXPECT_EQ(kids[3]->entered, 1);
+    EXPECT_EQ(parent->getChildrenCount(), 2u);
+    parent->removeFromParent();
+  }
+  {  // the parent's last reference goes while its first child enters
+    Ptr<Node> parent = Node::create();
+    std::vector<Hook*> kids = hooks(*parent, 3);
+    Ptr<Hook> first(kids[0]);
+    first->onEnterDo = [&](Hook&) { parent = nullptr; };
+    Node* walked = parent.get();
+    walked->onEnter();  // as a parent's walk would call it, but with nothing else holding it
+    EXPECT_EQ(first->entered, 1);
+    EXPECT_EQ(first->getParent(), nullptr);
+    first->onExit();
+  }
+}
+
 TEST_F(SceneNodeTest, TagsFindChildren) {
   Ptr<Node> parent = Node::create();
   Ptr<Node> a = Node::create();
