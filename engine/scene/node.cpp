@@ -42,8 +42,8 @@ bool drawsBefore(const Ptr<Node>& lhs, const Ptr<Node>& rhs) {
 // count changes over all of them, twice, for a walk in which they seldom
 // change. The walk's guarantees are a copy's: each child present when the walk
 // began is reached once, in that order, unless it left first; a child added
-// meanwhile is not reached (its addition entered it); and the child being
-// called stays alive through its call. Walks nest (a child's call may add a
+// meanwhile is not reached (its addition entered it); and every child stays
+// alive to the walk's end. Walks nest (a child's call may add a
 // grandchild, or walk this node again), so they form a chain from walk_.
 struct Node::ChildWalk {
   explicit ChildWalk(Node& parent) : node(&parent), outer(parent.walk_) { parent.walk_ = this; }
@@ -76,7 +76,9 @@ void Node::forEachChild(Fn call) {
     if (!walk.node) return;
     const std::vector<Ptr<Node>>& children = walk.kept ? walk.children : children_;
     if (i >= children.size()) return;
-    Ptr<Node> child = children[i];
+    // No reference of its own: a child can only go once it left children_,
+    // and the walk kept a copy holding it before that change.
+    Node* child = children[i].get();
     if (child->parent_ == this) call(*child);
   }
 }
@@ -90,6 +92,10 @@ Node::Node() = default;
 Node::~Node() {
   // The managers keep plain pointers to their targets: a node that dies
   // (say, never added to a scene) must not leave entries behind.
+  // A walk over the children still going on (a child's call let go of the
+  // last reference to this node) keeps them alive to its end, itself
+  // reaching no further child.
+  if (walk_) keepChildrenForWalks();
   for (ChildWalk* walk = walk_; walk; walk = walk->outer) walk->node = nullptr;
   for (Ptr<Node>& child : children_) child->parent_ = nullptr;
   if (ActionManager* actions = actionManager()) actions->removeAllActionsFromTarget(this);

@@ -294,8 +294,12 @@ TEST_F(SceneNodeTest, AChildsCallMaySortTheChildrenOrFreeItselfOrItsParent) {
       if (onExitDo) onExitDo(*this);
       Node::onExit();
     }
+    ~Hook() override {
+      if (gone) *gone = true;
+    }
     int entered = 0;
     int exited = 0;
+    bool* gone = nullptr;
     std::function<void(Hook&)> onEnterDo, onExitDo;
   };
   auto hooks = [](Node& parent, int count) {
@@ -337,13 +341,15 @@ TEST_F(SceneNodeTest, AChildsCallMaySortTheChildrenOrFreeItselfOrItsParent) {
   {  // the parent's last reference goes while its first child enters
     Ptr<Node> parent = Node::create();
     std::vector<Hook*> kids = hooks(*parent, 3);
-    Ptr<Hook> first(kids[0]);
-    first->onEnterDo = [&](Hook&) { parent = nullptr; };
+    bool firstGone = false;
+    kids[0]->gone = &firstGone;
+    kids[0]->onEnterDo = [&](Hook& self) {
+      parent = nullptr;
+      ++self.entered;  // still alive: the walk holds it
+    };
     Node* walked = parent.get();
-    walked->onEnter();  // as a parent's walk would call it, but with nothing else holding it
-    EXPECT_EQ(first->entered, 1);
-    EXPECT_EQ(first->getParent(), nullptr);
-    first->onExit();
+    walked->onEnter();       // as a parent's walk would call it, but with nothing else holding it
+    EXPECT_TRUE(firstGone);  // let go when the walk ended
   }
 }
 
