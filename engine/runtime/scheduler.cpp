@@ -1,5 +1,6 @@
 #include "engine/runtime/scheduler.h"
 
+#include <bit>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -54,7 +55,7 @@ struct TargetSteps {
 
 }  // namespace
 
-// The steps sit in slots of a pool made of fixed blocks, so a step never
+// The steps sit in slots of a pool made of blocks, so a step never
 // moves, not even while its callback runs and others are added. Live steps
 // are chained in registration order, and each target's steps in a second
 // chain whose head the node's record holds. A step added during the
@@ -62,7 +63,12 @@ struct TargetSteps {
 // stops; a removed step is marked, and freed (unchained, its callback
 // released) at once, or when the frame's loop is over.
 struct Scheduler::Impl {
-  static constexpr uint32_t kBlockSteps = 256;
+  // Block b holds kFirstBlockSteps << b slots, so a scene of thousands of
+  // stepping nodes walks a few long runs of steps rather than many short
+  // ones (the frame's walk slowed to a memory fetch per step when its chain
+  // hopped between hundreds of small blocks), while a game scene's few dozen
+  // steps still take one small block.
+  static constexpr uint32_t kFirstBlockSteps = 256;
 
   std::vector<std::unique_ptr<Step[]>> blocks;
   std::vector<std::unique_ptr<StepCall[]>> callBlocks;  // the same slots' StepCalls
@@ -79,8 +85,8 @@ struct Scheduler::Impl {
 
   Impl() {
     addBlock();
-    targets.reserve(kBlockSteps);
-    removed.reserve(kBlockSteps);
+    targets.reserve(kFirstBlockSteps);
+    removed.reserve(kFirstBlockSteps);
   }
 
   TargetSteps* recordOf(const Node* node) {
@@ -108,22 +114,33 @@ struct Scheduler::Impl {
     return r;
   }
 
-  Step& at(uint32_t slot) { return blocks[slot / kBlockSteps][slot % kBlockSteps]; }
+  // The blocks before block b hold kFirstBlockSteps * (2^b - 1) slots.
+  static uint32_t blockOf(uint32_t slot) {
+    return static_cast<uint32_t>(std::bit_width(slot / kFirstBlockSteps + 1)) - 1;
+  }
+  static uint32_t firstSlotOf(uint32_t block) { return kFirstBlockSteps * ((1u << block) - 1); }
+
+  Step& at(uint32_t slot) {
+    const uint32_t block = blockOf(slot);
+    return blocks[block][slot - firstSlotOf(block)];
+  }
   StepCall& callOf(const Step& step) {
-    return callBlocks[step.slot / kBlockSteps][step.slot % kBlockSteps];
+    const uint32_t block = blockOf(step.slot);
+    return callBlocks[block][step.slot - firstSlotOf(block)];
   }
 
   void addBlock() {
-    blocks.push_back(std::make_unique<Step[]>(kBlockSteps));
-    callBlocks.push_back(std::make_unique<StepCall[]>(kBlockSteps));
+    const uint32_t steps = kFirstBlockSteps << blocks.size();
+    blocks.push_back(std::make_unique<Step[]>(steps));
+    callBlocks.push_back(std::make_unique<StepCall[]>(steps));
     // Chained so that slots are taken in increasing order.
-    for (uint32_t i = kBlockSteps; i-- > 0;) {
+    for (uint32_t i = steps; i-- > 0;) {
       const uint32_t slot = slotsMade + i;
       at(slot).slot = slot;
       at(slot).nextFree = firstFree;
       firstFree = slot;
     }
-    slotsMade += kBlockSteps;
+    slotsMade += steps;
   }
 
   Step* find(const Node* target, const std::string& key, bool isUpdate) {

@@ -70,6 +70,35 @@ TEST_F(RuntimeSchedulerTest, AStepMayUnscheduleItselfAndOthersDuringTheFrame) {
   EXPECT_FALSE(scheduler().isScheduled("a", a));
 }
 
+// Steps past the first few blocks of slots (which grow as they are taken)
+// keep their order, their keys and their callbacks, and slots freed in the
+// middle are taken again by later steps, which still run last.
+TEST_F(RuntimeSchedulerTest, ThousandsOfStepsKeepTheirOrderAcrossTheBlocksOfSlots) {
+  constexpr int kSteps = 2000;  // four blocks: 256, 512, 1024 and part of 2048
+  std::vector<int> ran;
+  Node* holder = node();
+  for (int i = 0; i < kSteps; ++i) {
+    holder->schedule([&ran, i](float) { ran.push_back(i); }, "step " + std::to_string(i));
+  }
+  step();
+  ASSERT_EQ(ran.size(), static_cast<size_t>(kSteps));
+  for (int i = 0; i < kSteps; ++i) ASSERT_EQ(ran[i], i);
+
+  for (int i = 0; i < kSteps; i += 3) holder->unschedule("step " + std::to_string(i));
+  for (int i = kSteps; i < kSteps + 700; ++i) {
+    holder->schedule([&ran, i](float) { ran.push_back(i); }, "step " + std::to_string(i));
+  }
+  ran.clear();
+  step();
+  std::vector<int> expected;
+  for (int i = 0; i < kSteps + 700; ++i) {
+    if (i >= kSteps || i % 3 != 0) expected.push_back(i);
+  }
+  EXPECT_EQ(ran, expected);
+  EXPECT_TRUE(scheduler().isScheduled("step 1999", holder));
+  EXPECT_FALSE(scheduler().isScheduled("step 1998", holder));
+}
+
 // A step that changes its own registration from inside its callback, then
 // reads what the callback holds: a callback freed while it runs shows here
 // (the sanitizer build reports the read). The label is long enough that the
