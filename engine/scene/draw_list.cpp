@@ -14,8 +14,9 @@ DrawList& DrawList::operator=(const DrawList& other) {
   if (this == &other) return *this;
   if (capacity_ < other.size_) setCapacity(other.size_);
   std::copy_n(other.vertices_.get(), 4 * other.size_, vertices_.get());
-  std::copy_n(other.styles_.get(), other.size_, styles_.get());
   size_ = other.size_;
+  lastStyle_ = other.lastStyle_;
+  runStarts_ = other.runStarts_;
   return *this;
 }
 
@@ -29,14 +30,26 @@ void DrawList::grow() {
 
 void DrawList::setCapacity(size_t quads) {
   auto vertices = std::make_unique<Vertex[]>(4 * quads);
-  auto styles = std::make_unique<QuadStyle[]>(quads);
-  if (size_ > 0) {
-    std::copy_n(vertices_.get(), 4 * size_, vertices.get());
-    std::copy_n(styles_.get(), size_, styles.get());
-  }
+  if (size_ > 0) std::copy_n(vertices_.get(), 4 * size_, vertices.get());
   vertices_ = std::move(vertices);
-  styles_ = std::move(styles);
   capacity_ = quads;
+}
+
+void DrawList::startRun(const QuadStyle& style) {
+  lastStyle_ = style;
+  runStarts_.push_back(RunStart{style, size_});
+}
+
+const QuadStyle& DrawList::style(size_t quad) const {
+  static constexpr QuadStyle kNone{};
+  if (quad >= size_) {
+    ENGINE_FATAL("draw list quad out of range");
+    return kNone;
+  }
+  // The last run that starts at or before the quad.
+  const auto after = std::upper_bound(runStarts_.begin(), runStarts_.end(), quad,
+                                      [](size_t q, const RunStart& r) { return q < r.first; });
+  return std::prev(after)->style;
 }
 
 void DrawList::add(const DrawQuad& quad) {
@@ -46,8 +59,9 @@ void DrawList::add(const DrawQuad& quad) {
 
 DrawQuad DrawList::quad(size_t i) const {
   DrawQuad q;
-  q.texture = styles_[i].texture;
-  q.blend = styles_[i].blend;
+  const QuadStyle& s = style(i);
+  q.texture = s.texture;
+  q.blend = s.blend;
   std::copy_n(&vertices_[4 * i], 4, q.corners);
   return q;
 }
@@ -58,17 +72,6 @@ DrawQuad DrawList::Quads::at(size_t i) const {
     return DrawQuad{};
   }
   return list_->quad(i);
-}
-
-size_t DrawList::countDrawCalls() const {
-  size_t calls = 0;
-  for (size_t i = 0; i < size_; ++i) {
-    if (i == 0 || styles_[i - 1].texture != styles_[i].texture ||
-        styles_[i - 1].blend != styles_[i].blend) {
-      ++calls;
-    }
-  }
-  return calls;
 }
 
 }  // namespace engine

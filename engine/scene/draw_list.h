@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <iterator>
 #include <memory>
+#include <vector>
 
 #include "engine/core/color.h"
 #include "engine/core/vec2.h"
@@ -41,6 +42,16 @@ inline bool isClearQuad(const Vertex* corners) {
 struct QuadStyle {
   const Texture2D* texture = nullptr;
   BlendMode blend = BlendMode::NORMAL;
+
+  bool operator==(const QuadStyle&) const = default;
+};
+
+// Quads first .. first + count - 1 of a list, which share one style (and a
+// run ends where the style changes).
+struct QuadRun {
+  QuadStyle style;
+  size_t first = 0;
+  size_t count = 0;
 };
 
 // A textured (or, with a null texture, solid) quad by value. Corners in the
@@ -57,9 +68,12 @@ struct DrawQuad {
 // The layout is for renderers to read without copying: vertices() is one
 // plain array of 4 * size() vertices, quad i's corners at 4i .. 4i+3
 // (bottom-left, bottom-right, top-left, top-right: two triangles 0 1 2 and
-// 1 3 2), ready to upload as a vertex buffer; style(i) says which texture
-// and blend mode quad i takes. A renderer draws each run of quads that share
-// a style with one call.
+// 1 3 2), ready to upload as a vertex buffer. The styles are kept by run,
+// not by quad: run(r) gives the texture and blend mode of a run of quads
+// that share them, and a renderer draws each run with one call (a frame of
+// thousands of sprites off one sheet is a handful of runs, and writing and
+// reading a style per quad would cost as much memory traffic as a fifth of
+// its corners).
 class DrawList {
  public:
   DrawList() = default;
@@ -68,14 +82,19 @@ class DrawList {
   DrawList(DrawList&&) noexcept = default;
   DrawList& operator=(DrawList&&) noexcept = default;
 
-  void clear() { size_ = 0; }
+  void clear() {
+    size_ = 0;
+    runStarts_.clear();
+  }
   void reserve(size_t quads);
 
   // Adds a quad and returns its four corners to be written in place; the
   // caller sets every field of all four.
   Vertex* addQuad(const Texture2D* texture, BlendMode blend) {
     if (size_ == capacity_) grow();
-    styles_[size_] = QuadStyle{texture, blend};
+    if (runStarts_.empty() || texture != lastStyle_.texture || blend != lastStyle_.blend) {
+      startRun(QuadStyle{texture, blend});
+    }
     return &vertices_[4 * size_++];
   }
   void add(const DrawQuad& quad);
@@ -83,8 +102,18 @@ class DrawList {
   size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
   const Vertex* vertices() const { return vertices_.get(); }
-  const QuadStyle& style(size_t quad) const { return styles_[quad]; }
   const Vertex* corners(size_t quad) const { return &vertices_[4 * quad]; }
+
+  // The runs in order: every quad is in exactly one, none is empty.
+  // run(r) for r < runCount().
+  size_t runCount() const { return runStarts_.size(); }
+  QuadRun run(size_t r) const {
+    const size_t end = r + 1 < runStarts_.size() ? runStarts_[r + 1].first : size_;
+    return QuadRun{runStarts_[r].style, runStarts_[r].first, end - runStarts_[r].first};
+  }
+  // The style of quad i, found among the runs (for tests and digests; a
+  // renderer walks the runs).
+  const QuadStyle& style(size_t quad) const;
   // Quad i by value (for tests and digests, not for renderers).
   DrawQuad quad(size_t i) const;
 
@@ -127,16 +156,26 @@ class DrawList {
 
   // Draw calls after batching: a new call each time the texture or the blend
   // mode changes from one quad to the next.
-  size_t countDrawCalls() const;
+  size_t countDrawCalls() const { return runStarts_.size(); }
 
  private:
+  // Where a run starts; it ends where the next one starts, or at size_.
+  struct RunStart {
+    QuadStyle style;
+    size_t first = 0;
+  };
+
   void grow();
   void setCapacity(size_t quads);
+  void startRun(const QuadStyle& style);
 
-  std::unique_ptr<Vertex[]> vertices_;   // 4 * capacity_
-  std::unique_ptr<QuadStyle[]> styles_;  // capacity_
-  size_t size_ = 0;                      // quads
-  size_t capacity_ = 0;                  // quads
+  std::unique_ptr<Vertex[]> vertices_;  // 4 * capacity_
+  size_t size_ = 0;                     // quads
+  size_t capacity_ = 0;                 // quads
+  // The last run's style, kept beside the vertices' pointer: adding a quad
+  // of the same style compares it there and writes nothing but corners.
+  QuadStyle lastStyle_;
+  std::vector<RunStart> runStarts_;  // capacity kept across frames
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/scene/sprite.h"
 
+#include <cstddef>
+#include <cstring>
 #include <utility>
 
 #include "engine/assets/file_utils.h"
@@ -8,6 +10,7 @@
 #include "engine/assets/texture2d.h"
 #include "engine/assets/texture_cache.h"
 #include "engine/core/assert.h"
+#include "engine/core/float4.h"
 #include "engine/runtime/director.h"
 #include "engine/scene/quad_builder.h"
 #include "engine/scene/sprite_batch_node.h"
@@ -195,16 +198,32 @@ void Sprite::refreshPicture() {
 void Sprite::draw(DrawList& list, const AffineTransform& nodeToWorld) {
   if (!texture_) return;
   if (pictureDirty_) refreshPicture();
+  Vertex* v = list.addQuad(texture_.get(), blend_);
   // The corners are written straight into the list: x' = a x + c y + tx,
-  // y' = b x + d y + ty for each corner of the picture.
+  // y' = b x + d y + ty for the four corners of the picture at once, in the
+  // list's order (bottom-left, bottom-right, top-left, top-right).
   const AffineTransform& m = nodeToWorld;
   const float x0 = picture_.getMinX(), x1 = picture_.getMaxX();
   const float y0 = picture_.getMinY(), y1 = picture_.getMaxY();
+  const Float4 xs = {x0, x1, x0, x1};
+  const Float4 ys = {y0, y0, y1, y1};
+  const Float4 px = m.a * xs + m.c * ys + m.tx;
+  const Float4 py = m.b * xs + m.d * ys + m.ty;
+  // Each corner's position and texture coordinates are its first 16 bytes.
+  static_assert(offsetof(Vertex, uv) == 8 && sizeof(uvs_) == 2 * sizeof(Float4));
+  Float4 uv01, uv23;
+  std::memcpy(&uv01, &uvs_[0], sizeof uv01);
+  std::memcpy(&uv23, &uvs_[2], sizeof uv23);
+  const Float4 xy01 = __builtin_shufflevector(px, py, 0, 4, 1, 5);
+  const Float4 xy23 = __builtin_shufflevector(px, py, 2, 6, 3, 7);
   const Color4B color(color_, opacity_);
-  Vertex* v = list.addQuad(texture_.get(), blend_);
-  v[0] = Vertex{Vec2(m.a * x0 + m.c * y0 + m.tx, m.b * x0 + m.d * y0 + m.ty), uvs_[0], color};
-  v[1] = Vertex{Vec2(m.a * x1 + m.c * y0 + m.tx, m.b * x1 + m.d * y0 + m.ty), uvs_[1], color};
-  v[2] = Vertex{Vec2(m.a * x0 + m.c * y1 + m.tx, m.b * x0 + m.d * y1 + m.ty), uvs_[2], color};
-  v[3] = Vertex{Vec2(m.a * x1 + m.c * y1 + m.tx, m.b * x1 + m.d * y1 + m.ty), uvs_[3], color};
+  const auto put = [color](Vertex& corner, const Float4& positionAndUv) {
+    std::memcpy(static_cast<void*>(&corner), &positionAndUv, sizeof positionAndUv);
+    corner.color = color;
+  };
+  put(v[0], __builtin_shufflevector(xy01, uv01, 0, 1, 4, 5));
+  put(v[1], __builtin_shufflevector(xy01, uv01, 2, 3, 6, 7));
+  put(v[2], __builtin_shufflevector(xy23, uv23, 0, 1, 4, 5));
+  put(v[3], __builtin_shufflevector(xy23, uv23, 2, 3, 6, 7));
 }
 }  // namespace engine

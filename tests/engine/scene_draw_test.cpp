@@ -58,19 +58,39 @@ TEST_F(SceneDrawTest, DrawCallsBreakOnTextureOrBlendChange) {
   };
   struct Case {
     std::vector<DrawQuad> quads;
-    size_t calls;
+    std::vector<size_t> runCounts;  // quads in each run, in order
   };
   const Case cases[] = {
-      {{}, 0},
-      {{quad(a), quad(a), quad(a)}, 1},
-      {{quad(a), quad(b), quad(a)}, 3},
-      {{quad(a), quad(a, BlendMode::ADDITIVE), quad(a)}, 3},
-      {{quad(nullptr), quad(nullptr), quad(a)}, 2},
+      {{}, {}},
+      {{quad(a), quad(a), quad(a)}, {3}},
+      {{quad(a), quad(b), quad(a)}, {1, 1, 1}},
+      {{quad(a), quad(a, BlendMode::ADDITIVE), quad(a, BlendMode::ADDITIVE), quad(a)}, {1, 2, 1}},
+      {{quad(nullptr), quad(nullptr), quad(a)}, {2, 1}},
   };
+  // One list for every case, cleared in between as the director's is every
+  // frame: a case that starts with the style the last one ended with still
+  // starts a run of its own.
+  DrawList list;
   for (const Case& c : cases) {
-    DrawList list;
+    list.clear();
     for (const DrawQuad& q : c.quads) list.add(q);
-    EXPECT_EQ(list.countDrawCalls(), c.calls);
+    EXPECT_EQ(list.countDrawCalls(), c.runCounts.size());
+    ASSERT_EQ(list.runCount(), c.runCounts.size());
+    size_t next = 0;
+    for (size_t r = 0; r < list.runCount(); ++r) {
+      const QuadRun run = list.run(r);
+      EXPECT_EQ(run.first, next);
+      EXPECT_EQ(run.count, c.runCounts[r]);
+      // Each quad's own style, looked up among the runs, is its run's and
+      // the one it was added with.
+      for (size_t i = run.first; i < run.first + run.count; ++i) {
+        EXPECT_EQ(list.style(i), run.style) << "quad " << i;
+        EXPECT_EQ(list.style(i).texture, c.quads[i].texture) << "quad " << i;
+        EXPECT_EQ(list.style(i).blend, c.quads[i].blend) << "quad " << i;
+      }
+      next += run.count;
+    }
+    EXPECT_EQ(next, list.size());
   }
 }
 

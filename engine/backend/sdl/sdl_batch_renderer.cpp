@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/assets/texture2d.h"
+#include "engine/core/float4.h"
 #include "engine/scene/draw_list.h"
 
 namespace engine {
@@ -35,14 +37,32 @@ QuadClipper::Point pointOf(const Vertex& v, const SDL_FPoint& xy) {
 // halves, a rooftop's tiles) then leave a column of background between
 // them. Rounding each corner to the pixel first makes a shared edge land
 // on the same pixel for both.
-void snapAxisAlignedToPixels(SDL_FPoint* xy) {
-  const bool axisAligned =
-      xy[0].y == xy[1].y && xy[2].y == xy[3].y && xy[0].x == xy[2].x && xy[1].x == xy[3].x;
-  if (!axisAligned) return;
-  for (int c = 0; c < 4; ++c) {
-    xy[c].x = std::floor(xy[c].x + 0.5f);
-    xy[c].y = std::floor(xy[c].y + 0.5f);
-  }
+//
+// A quad's corners come as two pairs: p01 = (x0, y0, x1, y1) and
+// p23 = (x2, y2, x3, y3), in output pixels.
+bool isAxisAligned(const Float4& p01, const Float4& p23) {
+  return p01[1] == p01[3] && p23[1] == p23[3] && p01[0] == p23[0] && p01[2] == p23[2];
+}
+
+Float4 snappedToPixels(const Float4& p) {
+  const auto snap = [](float v) { return std::floor(v + 0.5f); };
+  return Float4{snap(p[0]), snap(p[1]), snap(p[2]), snap(p[3])};
+}
+
+// The lane by lane result of comparing two Float4: all bits set where true.
+using Mask4 = int32_t __attribute__((vector_size(16)));
+
+// True where both the x and the y lane (the first two) of a mask are.
+bool xAndY(const Mask4& m) {
+  return (m[0] & m[1]) != 0;
+}
+
+// Lane by lane, as std::min and std::max compare.
+Float4 lower(const Float4& a, const Float4& b) {
+  return b < a ? b : a;
+}
+Float4 higher(const Float4& a, const Float4& b) {
+  return a < b ? b : a;
 }
 
 uint8_t colourByte(float c) {
@@ -80,10 +100,10 @@ void SdlBatchRenderer::draw(const DrawList& list, const Backend::View& view, con
   pieceIndices_.clear();
   // output = a * point + b on each axis, the y axis flipped.
   const float s = box.getScale();
-  const float ax = view.scaleX * s;
-  const float bx = box.getOffsetX() - view.visibleOriginX * ax;
-  const float ay = -view.scaleY * s;
-  const float by = box.getOffsetY() + box.getFrame().height * s - view.visibleOriginY * ay;
+  ax_ = view.scaleX * s;
+  bx_ = box.getOffsetX() - view.visibleOriginX * ax_;
+  ay_ = -view.scaleY * s;
+  by_ = box.getOffsetY() + box.getFrame().height * s - view.visibleOriginY * ay_;
   target_ = {box.getOffsetX(), box.getOffsetY(), box.getOffsetX() + box.getFrame().width * s,
              box.getOffsetY() + box.getFrame().height * s};
 
@@ -93,51 +113,78 @@ void SdlBatchRenderer::draw(const DrawList& list, const Backend::View& view, con
   shown_ = {target_.x0 - m, target_.y0 - m, target_.x1 + m, target_.y1 + m};
 
   // A style is looked up once for each run of quads that share it.
-  const QuadStyle* style = nullptr;
-  SDL_Texture* texture = nullptr;
-  SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
-  bool drawable = false;
-  const size_t n = list.size();
   const Vertex* const vertices = list.vertices();
-  const QuadStyle* const styles = n > 0 ? &list.style(0) : nullptr;
-  for (size_t i = 0; i < n; ++i) {
-    const QuadStyle& next = styles[i];
-    if (!style || next.texture != style->texture || next.blend != style->blend) {
-      style = &next;
-      drawable = findTexture(next, textures, texture);
-      blend = toSdl(next.blend);
-    }
-    if (!drawable) continue;
-    const Vertex* in = vertices + 4 * i;
+  for (size_t r = 0; r < list.runCount(); ++r) {
+    const QuadRun run = list.run(r);
+    SDL_Texture* texture = nullptr;
+    if (!findTexture(run.style, textures, texture)) continue;
+    drawRun(vertices + 4 * run.first, run.count, texture, toSdl(run.style.blend));
+  }
+  flush();
+}
+
+void SdlBatchRenderer::drawRun(const Vertex* quads, size_t count, SDL_Texture* texture,
+                               SDL_BlendMode blend) {
+  // In registers for the whole run: output = scale * point + offset, x and
+  // y of two corners at a time; and the boxes a quad is tested against.
+  const Float4 scale = {ax_, ay_, ax_, ay_};
+  const Float4 offset = {bx_, by_, bx_, by_};
+  const Float4 nearLow = {near_.x0, near_.y0, near_.x0, near_.y0};
+  const Float4 nearHigh = {near_.x1, near_.y1, near_.x1, near_.y1};
+  const Float4 shownLow = {shown_.x0, shown_.y0, shown_.x0, shown_.y0};
+  const Float4 shownHigh = {shown_.x1, shown_.y1, shown_.x1, shown_.y1};
+  const Float4 maxPiece = {kMaxPiece, kMaxPiece, kMaxPiece, kMaxPiece};
+  const bool leaveOutUnseen = leaveOutUnseen_;
+  // The quad the open run from the list takes next, if there is one. Every
+  // quad of this call has the same style, and none before it had: the first
+  // quad drawn as it stands starts a run, and each that follows it in the
+  // list joins it while there is room.
+  const Vertex* follows = nullptr;
+  const Vertex* const end = quads + 4 * count;
+  for (const Vertex* in = quads; in != end; in += 4) {
     // SDL would still scale a clear quad's picture through a temporary one
     // of its size (five megabytes at 1366x768 for the faded flash).
     if (isClearQuad(in)) continue;
-    // Mapped straight into the run's next slot (the spare one past the end
-    // when the run is full); it stays there unless the quad goes elsewhere.
-    SDL_FPoint* xy = &xy_[4 * std::min(count_, capacity_)];
-    for (int c = 0; c < 4; ++c) {
-      xy[c].x = ax * in[c].position.x + bx;
-      xy[c].y = ay * in[c].position.y + by;
+    // The corners in output pixels, then stored in the run's next slot (the
+    // spare one past the end when the run is full); they stay there unless
+    // the quad goes elsewhere.
+    const Vec2 &c0 = in[0].position, &c1 = in[1].position;
+    const Vec2 &c2 = in[2].position, &c3 = in[3].position;
+    Float4 p01 = scale * Float4{c0.x, c0.y, c1.x, c1.y} + offset;
+    Float4 p23 = scale * Float4{c2.x, c2.y, c3.x, c3.y} + offset;
+    if (isAxisAligned(p01, p23)) {
+      p01 = snappedToPixels(p01);
+      p23 = snappedToPixels(p23);
     }
-    snapAxisAlignedToPixels(xy);
-    const Bounds bounds = boundsOf(xy);
+    SDL_FPoint* xy = &xy_[4 * std::min(count_, capacity_)];
+    static_assert(sizeof(SDL_FPoint) * 2 == sizeof(Float4));
+    std::memcpy(&xy[0], &p01, sizeof p01);
+    std::memcpy(&xy[2], &p23, sizeof p23);
+    // The bounds, in every pair of lanes: (left, bottom) and (right, top).
+    const Float4 low2 = lower(p01, p23), high2 = higher(p01, p23);
+    const Float4 low = lower(low2, __builtin_shufflevector(low2, low2, 2, 3, 0, 1));
+    const Float4 high = higher(high2, __builtin_shufflevector(high2, high2, 2, 3, 0, 1));
     // Nearly every quad is small and near the target: SDL draws it as it
-    // stands, whether it lies inside, across the edge or beyond it.
+    // stands, whether it lies inside, across the edge or beyond it. (The
+    // tests are made on x and y at once, and combined without branches.)
     Handling handling;
-    if (isSmall(bounds) && isNear(bounds)) {
-      handling = isShown(bounds) ? Handling::AS_IS : Handling::LEAVE_OUT;
+    if (xAndY((high - low <= maxPiece) & (low >= nearLow) & (high <= nearHigh))) {
+      const bool shown = !leaveOutUnseen | xAndY((high > shownLow) & (low < shownHigh));
+      handling = shown ? Handling::AS_IS : Handling::LEAVE_OUT;
     } else {
-      handling = classifyUncommon(in, xy, bounds, texture != nullptr);
+      const Bounds b{low[0], low[1], high[0], high[1]};
+      handling = classifyUncommon(in, xy, b, texture != nullptr);
     }
     switch (handling) {
       case Handling::AS_IS:
-        if (!runTakes(texture, blend, in)) {
+        if (in != follows || count_ == capacity_) {
           // Sending the run leaves the quad's slot as it is; the new run
           // starts at the first.
           startRun(Run::LIST, texture, blend, in);
           if (xy != &xy_[0]) std::copy_n(xy, 4, &xy_[0]);
         }
         ++count_;
+        follows = in + 4;
         break;
       case Handling::PIECES:
         // The pieces read the mapped corners before anything reuses the slot.
@@ -145,12 +192,12 @@ void SdlBatchRenderer::draw(const DrawList& list, const Backend::View& view, con
           startRun(Run::PIECES, texture, blend, in);
         }
         addPieces(in, xy);
+        follows = nullptr;
         break;
       case Handling::LEAVE_OUT:
         break;
     }
   }
-  flush();
 }
 
 bool SdlBatchRenderer::findTexture(const QuadStyle& style,

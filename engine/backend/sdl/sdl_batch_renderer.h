@@ -80,28 +80,24 @@ class SdlBatchRenderer {
   struct Bounds {
     float x0, y0, x1, y1;
   };
-  static Bounds boundsOf(const SDL_FPoint* xy) {
-    // By value, as std::min and std::max compare, so they stay in registers.
-    const auto lo = [](float a, float b) { return b < a ? b : a; };
-    const auto hi = [](float a, float b) { return a < b ? b : a; };
-    return {lo(lo(xy[0].x, xy[1].x), lo(xy[2].x, xy[3].x)),
-            lo(lo(xy[0].y, xy[1].y), lo(xy[2].y, xy[3].y)),
-            hi(hi(xy[0].x, xy[1].x), hi(xy[2].x, xy[3].x)),
-            hi(hi(xy[0].y, xy[1].y), hi(xy[2].y, xy[3].y))};
-  }
+  // The tests below are combined without branches: in a scene in motion
+  // each is as likely as not to decide the answer.
   static bool isSmall(const Bounds& b) {
-    return b.x1 - b.x0 <= kMaxPiece && b.y1 - b.y0 <= kMaxPiece;
+    return (b.x1 - b.x0 <= kMaxPiece) & (b.y1 - b.y0 <= kMaxPiece);
+  }
+  // Wholly inside the box.
+  static bool isWithin(const Bounds& b, const QuadClipper::Box& box) {
+    return (b.x0 >= box.x0) & (b.x1 <= box.x1) & (b.y0 >= box.y0) & (b.y1 <= box.y1);
+  }
+  // Overlapping the box.
+  static bool overlaps(const Bounds& b, const QuadClipper::Box& box) {
+    return (b.x1 > box.x0) & (b.x0 < box.x1) & (b.y1 > box.y0) & (b.y0 < box.y1);
   }
   // Within the target's own size of the target on every side.
+  bool isNear(const Bounds& b) const { return isWithin(b, near_); }
   // Overlapping the target grown by kShownMargin: only such a quad can
   // colour a pixel of the frame. (All are, when nothing is left out.)
-  bool isShown(const Bounds& b) const {
-    return !leaveOutUnseen_ ||
-           (b.x1 > shown_.x0 && b.x0 < shown_.x1 && b.y1 > shown_.y0 && b.y0 < shown_.y1);
-  }
-  bool isNear(const Bounds& b) const {
-    return b.x0 >= near_.x0 && b.x1 <= near_.x1 && b.y0 >= near_.y0 && b.y1 <= near_.y1;
-  }
+  bool isShown(const Bounds& b) const { return !leaveOutUnseen_ || overlaps(b, shown_); }
   // The handling of a quad that is large or far from the target.
   Handling classifyUncommon(const Vertex* corners, const SDL_FPoint* xy, const Bounds& bounds,
                             bool textured) const;
@@ -109,12 +105,8 @@ class SdlBatchRenderer {
   // the style's texture has none, and its quads are skipped.
   static bool findTexture(const QuadStyle& style, const std::vector<SDL_Texture*>& textures,
                           SDL_Texture*& texture);
-  // True when the run read from the list takes the quad at `corners`: same
-  // style, room left, and the quad follows the run's last one in the list.
-  bool runTakes(SDL_Texture* texture, SDL_BlendMode blend, const Vertex* corners) const {
-    return run_ == Run::LIST && texture == texture_ && blend == blend_ && count_ < capacity_ &&
-           runCorners_ + 4 * count_ == corners;
-  }
+  // Maps, sorts and queues the quads of one run of the list.
+  void drawRun(const Vertex* quads, size_t count, SDL_Texture* texture, SDL_BlendMode blend);
   // Sends the current run and starts one of the given kind and style.
   void startRun(Run kind, SDL_Texture* texture, SDL_BlendMode blend, const Vertex* corners);
   void addPieces(const Vertex* corners, const SDL_FPoint* xy);
@@ -123,6 +115,8 @@ class SdlBatchRenderer {
 
   SDL_Renderer* renderer_;  // not owned
   size_t capacity_;
+  // output = a * point + b on each axis (y flipped), in the current draw().
+  float ax_ = 1, bx_ = 0, ay_ = -1, by_ = 0;
   QuadClipper::Box target_{};  // output pixels, in the current draw()
   QuadClipper::Box near_{};    // the target grown by its own size on every side
   QuadClipper::Box shown_{};   // the target grown by kShownMargin on every side

@@ -227,26 +227,27 @@ void WebGlRenderer::draw(const DrawList& list, const Backend::View& view, const 
   }
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads * 4 * sizeof(Vertex)),
                list.vertices(), GL_STREAM_DRAW);
-  for (size_t first = 0; first < quads;) {
-    // A clear quad ends a run and is left out: it would cost its whole
-    // size in fill and change no pixel.
-    if (isClearQuad(list.corners(first))) {
-      ++first;
-      continue;
-    }
-    const QuadStyle& style = list.style(first);
-    size_t end = first + 1;
-    while (end < quads && end - first < kCapacity && list.style(end).texture == style.texture &&
-           list.style(end).blend == style.blend && !isClearQuad(list.corners(end))) {
-      ++end;
-    }
+  for (size_t r = 0; r < list.runCount(); ++r) {
+    const QuadRun run = list.run(r);
     uint32_t texture = white_;
-    if (style.texture) {
-      const uint32_t id = style.texture->getBackendId();
+    if (run.style.texture) {
+      const uint32_t id = run.style.texture->getBackendId();
       texture = id < textures.size() ? textures[id] : 0;
     }
-    if (texture != 0) drawRun(list.corners(first), first, end - first, texture, style.blend);
-    first = end;
+    if (texture == 0) continue;
+    const size_t runEnd = run.first + run.count;
+    for (size_t first = run.first; first < runEnd;) {
+      // A clear quad ends a call and is left out: it would cost its whole
+      // size in fill and change no pixel.
+      if (isClearQuad(list.corners(first))) {
+        ++first;
+        continue;
+      }
+      size_t end = first + 1;
+      while (end < runEnd && end - first < kCapacity && !isClearQuad(list.corners(end))) ++end;
+      drawRun(list.corners(first), first, end - first, texture, run.style.blend);
+      first = end;
+    }
   }
   finishDraw();
 }
