@@ -416,6 +416,10 @@ void Node::visit(DrawList& list, const AffineTransform& parentToWorld) {
     draw(list, toWorld);
     return;
   }
+  visitWithChildren(list, toWorld);
+}
+
+void Node::visitWithChildren(DrawList& list, const AffineTransform& toWorld) {
   if (reorderDirty_) sortAllChildren();
   const Ptr<Node>* child = children_.data();
   const Ptr<Node>* const end = child + children_.size();

@@ -229,6 +229,9 @@ class Node : public Ref {
   }
   void keepChildrenForWalks();
 
+  // visit() of a node with children, apart so that a leaf's visit (nearly
+  // every sprite's) keeps little to save and restore.
+  void visitWithChildren(DrawList& list, const AffineTransform& toWorld);
   void insertSorted(Ptr<Node> child);
   // onExit and cleanup of a child that is leaving; does not touch children_.
   void detachChild(Node* child, bool cleanup);
