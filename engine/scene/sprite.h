@@ -85,15 +85,17 @@ class Sprite : public Node {
 
  protected:
   BlendMode blend_ = BlendMode::NORMAL;
+  // Beside the flags above rather than among the fields they describe, so
+  // that no padding is left before the texture.
+  bool rectRotated_ = false;
+  bool flippedX_ = false;
+  bool flippedY_ = false;
   Ptr<Texture2D> texture_;
 
   Ptr<SpriteFrame> frame_;  // may be null
   Rect rect_;               // in the texture, pixels
-  bool rectRotated_ = false;
-  bool flippedX_ = false;
-  bool flippedY_ = false;
-  Vec2 frameOffset_;   // trimmed-frame offset, points
-  Size originalSize_;  // untrimmed frame size, points
+  Vec2 frameOffset_;        // trimmed-frame offset, points
+  Size originalSize_;       // untrimmed frame size, points
 };
 
 }  // namespace engine
