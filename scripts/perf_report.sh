@@ -29,13 +29,15 @@ log() { printf '%s\n' "perf_report: $*" >&2; }
 log "building a Release tree in $build"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTELLARUNE_BUILD_TESTS=OFF \
   -DTELLARUNE_BUILD_BENCH=ON >/dev/null
-cmake --build "$build" -j"${JOBS:-$(nproc)}" --target game_bench sdl_bench report_bench tellarune >&2
+cmake --build "$build" -j"${JOBS:-$(nproc)}" --target game_bench sdl_bench report_bench \
+  engine_bench tellarune >&2
 
 game_bench="$build/bench/game/game_bench"
 sdl_bench="$build/bench/sdl/sdl_bench"
+engine_bench="$build/bench/engine_bench"
 report_bench="$build/bench/report/report_bench"
 host="$build/desktop/tellarune"
-for program in "$game_bench" "$sdl_bench" "$report_bench" "$host"; do
+for program in "$game_bench" "$sdl_bench" "$engine_bench" "$report_bench" "$host"; do
   [ -x "$program" ] || { echo "perf_report.sh: $program was not built" >&2; exit 1; }
 done
 
@@ -132,6 +134,43 @@ engine_sprites="$(json_number engine_sprites 0)"
 bare_sprites="$(json_number bare_sprites 0)"
 sprite_ratio="$(json_number engine_over_bare 2)"
 
+# --- How the engine's costs grow with the scene: a scene change per node at
+# 1,000 and 32,000 acting nodes (bench/engine_bench), and the engine's vertex
+# work over a bare SDL loop with the sprites out of view (bench/sdl). Both are
+# medians of five runs, as a single one moves with the machine's load.
+log "scene changes at 1,000 and 32,000 nodes (bench/engine_bench)"
+"$engine_bench" --benchmark_filter='SceneChange/(1000|32000)/' --benchmark_repetitions=5 \
+  --benchmark_report_aggregates_only=true --benchmark_format=json \
+  >"$work/scene.json" 2>"$work/scene.err" || {
+  cat "$work/scene.err" >&2
+  exit 1
+}
+log "vertex work with the sprites out of view (bench/sdl)"
+"$sdl_bench" --benchmark_filter='OutOfView/' --benchmark_repetitions=5 \
+  --benchmark_report_aggregates_only=true --benchmark_format=json \
+  >"$work/unseen.json" 2>"$work/unseen.err" || {
+  cat "$work/unseen.err" >&2
+  exit 1
+}
+# median FILE NAME KEY: the counter KEY of the median of the benchmark NAME.
+median() {
+  awk -v name="\"name\": \"$2_median\"," -v key="\"$3\":" '
+    index($0, name) { inside = 1 }
+    inside && index($0, key) { sub(/.*: */, ""); sub(/,$/, ""); print; exit }
+  ' "$1"
+}
+# scene_stage STAGE: the ratio, then ns a node at 1,000 and at 32,000.
+scene_stage() {
+  local small big
+  small="$(median "$work/scene.json" BM_SceneChange/1000/manual_time "$1_ns/node")"
+  big="$(median "$work/scene.json" BM_SceneChange/32000/manual_time "$1_ns/node")"
+  awk -v s="$small" -v b="$big" 'BEGIN { printf "%.2f %.1f %.1f", b / s, s, b }'
+}
+unseen_ratio() {
+  median "$work/unseen.json" OutOfView/iterations:1 "engine_over_bare_$1" |
+    awk '{ printf "%.2f", $1 }'
+}
+
 # --- The section.
 screen_row() {
   local line label="$2"
@@ -216,6 +255,16 @@ section="$work/section.md"
   done <"$work/faults.out"
   printf '| sprite throughput against a bare SDL_RenderGeometry loop (bench/sdl, moving sprites within one 60 Hz frame, software renderer) | %s (engine %s sprites, bare loop %s) | | |\n' \
     "$sprite_ratio" "$engine_sprites" "$bare_sprites"
+  for stage in build enter frame teardown; do
+    read -r ratio small big <<<"$(scene_stage "$stage")"
+    printf '| scene change, %s: time per node at 32,000 acting nodes over that at 1,000 (bench/engine_bench SceneChange, median of 5) | %s (%s ns a node, then %s) | within 1.5 | %s |\n' \
+      "$stage" "$ratio" "$small" "$big" "$(verdict "$ratio" '<=' 1.5)"
+  done
+  for sprites in 500 2000 8000; do
+    ratio="$(unseen_ratio "$sprites")"
+    printf '| engine over a bare SDL_RenderGeometry loop, %s sprites out of view (bench/sdl OutOfView: the vertex work without pixels, pairs interleaved, median of 5) | %s | within 1.10 | %s |\n' \
+      "$sprites" "$ratio" "$(verdict "$ratio" '<=' 1.10)"
+  done
   echo
   echo "Draw calls per frame on each screen (headless, 1366x768, \`bench/report\`'s tour:" \
     "the busiest frame, then the mean). The run's frames held enemies in" \
