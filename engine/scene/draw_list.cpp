@@ -33,6 +33,10 @@ void DrawList::setCapacity(size_t quads) {
   if (size_ > 0) std::copy_n(vertices_.get(), 4 * size_, vertices.get());
   vertices_ = std::move(vertices);
   capacity_ = quads;
+  // A list can hold no more runs than quads: reserved with the corners, a
+  // new run never allocates on a frame of its own (reserving touches no
+  // memory until runs are added).
+  runStarts_.reserve(quads);
 }
 
 void DrawList::startRun(const QuadStyle& style) {

@@ -175,7 +175,7 @@ class DrawList {
   // The last run's style, kept beside the vertices' pointer: adding a quad
   // of the same style compares it there and writes nothing but corners.
   QuadStyle lastStyle_;
-  std::vector<RunStart> runStarts_;  // capacity kept across frames
+  std::vector<RunStart> runStarts_;  // capacity: at least capacity_, kept across frames
 };
 
 }  // namespace engine
