@@ -138,20 +138,18 @@ sprite_ratio="$(json_number engine_over_bare 2)"
 # 1,000 and 32,000 acting nodes (bench/engine_bench), and the engine's vertex
 # work over a bare SDL loop with the sprites out of view (bench/sdl). Both are
 # medians of five runs, as a single one moves with the machine's load.
+# five_runs PROGRAM FILTER NAME: the benchmarks' medians in $work/NAME.json.
+five_runs() {
+  "$1" --benchmark_filter="$2" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+    --benchmark_format=json >"$work/$3.json" 2>"$work/$3.err" || {
+    cat "$work/$3.err" >&2
+    exit 1
+  }
+}
 log "scene changes at 1,000 and 32,000 nodes (bench/engine_bench)"
-"$engine_bench" --benchmark_filter='SceneChange/(1000|32000)/' --benchmark_repetitions=5 \
-  --benchmark_report_aggregates_only=true --benchmark_format=json \
-  >"$work/scene.json" 2>"$work/scene.err" || {
-  cat "$work/scene.err" >&2
-  exit 1
-}
+five_runs "$engine_bench" 'SceneChange/(1000|32000)/' scene
 log "vertex work with the sprites out of view (bench/sdl)"
-"$sdl_bench" --benchmark_filter='OutOfView/' --benchmark_repetitions=5 \
-  --benchmark_report_aggregates_only=true --benchmark_format=json \
-  >"$work/unseen.json" 2>"$work/unseen.err" || {
-  cat "$work/unseen.err" >&2
-  exit 1
-}
+five_runs "$sdl_bench" 'OutOfView/' unseen
 # median FILE NAME KEY: the counter KEY of the median of the benchmark NAME.
 median() {
   awk -v name="\"name\": \"$2_median\"," -v key="\"$3\":" '

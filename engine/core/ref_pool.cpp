@@ -48,6 +48,10 @@ Pool& pool() {
   return *instance;
 }
 
+bool takesFromPool(const Pool& p, size_t bytes) {
+  return !p.heapOnly && bytes <= RefPool::kLargestPooled;
+}
+
 size_t classIndex(size_t bytes) {
   return bytes == 0 ? 0 : (bytes - 1) / RefPool::kGranule;
 }
@@ -70,7 +74,7 @@ void* carve(SizeClass& sizeClass, size_t blockBytes) {
 }  // namespace
 
 bool RefPool::pools(size_t bytes) {
-  return !pool().heapOnly && bytes <= kLargestPooled;
+  return takesFromPool(pool(), bytes);
 }
 
 void RefPool::takeEverythingFromTheHeap() {
@@ -80,8 +84,8 @@ void RefPool::takeEverythingFromTheHeap() {
 }
 
 void* RefPool::allocate(size_t bytes) {
-  if (!pools(bytes)) return ::operator new(bytes);
   Pool& p = pool();
+  if (!takesFromPool(p, bytes)) return ::operator new(bytes);
   ++p.pooledAllocations;
   const size_t index = classIndex(bytes);
   SizeClass& sizeClass = p.classes[index];
@@ -94,11 +98,12 @@ void* RefPool::allocate(size_t bytes) {
 
 void RefPool::deallocate(void* block, size_t bytes) noexcept {
   if (block == nullptr) return;
-  if (!pools(bytes)) {
+  Pool& p = pool();
+  if (!takesFromPool(p, bytes)) {
     ::operator delete(block);
     return;
   }
-  SizeClass& sizeClass = pool().classes[classIndex(bytes)];
+  SizeClass& sizeClass = p.classes[classIndex(bytes)];
   FreeBlock* freed = ::new (block) FreeBlock{sizeClass.free};
   sizeClass.free = freed;
 }

@@ -95,7 +95,7 @@ Node::~Node() {
   // A walk over the children still going on (a child's call let go of the
   // last reference to this node) keeps them alive to its end, itself
   // reaching no further child.
-  if (walk_) keepChildrenForWalks();
+  beforeChildrenChange();
   for (ChildWalk* walk = walk_; walk; walk = walk->outer) walk->node = nullptr;
   for (Ptr<Node>& child : children_) child->parent_ = nullptr;
   if (ActionManager* actions = actionManager()) actions->removeAllActionsFromTarget(this);
